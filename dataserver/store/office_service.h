@@ -1,0 +1,46 @@
+// The data server's store: every table and file of an office, and the
+// handlers of the commands that reach them. The network side authenticates a
+// connection, opens a session for it, hands each request to Handle in arrival
+// order and closes the session when the connection ends.
+//
+// Thread rules: calls are serialised by an internal lock; keepAlive is called
+// from inside Handle during long work (so the client gets "still working"
+// replies) and must not call back into the service.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "dataclient/codec/envelope.h"
+
+namespace kovra::server {
+
+class OfficeStore;
+
+class OfficeService {
+  public:
+    explicit OfficeService(std::filesystem::path officeDir);
+    ~OfficeService();
+    OfficeService(const OfficeService&) = delete;
+    OfficeService& operator=(const OfficeService&) = delete;
+
+    void OpenSession(int sessionId);
+    // Closes the session's files and table entries, and removes what it
+    // inserted into tables that live in memory (its conversation locks).
+    void CloseSession(int sessionId);
+    ReplyEnvelope Handle(int sessionId, const RequestEnvelope& request,
+                         const std::function<void()>& keepAlive);
+
+  private:
+    std::unique_ptr<OfficeStore> store_;
+};
+
+// Admin commands. Each answers an error text, empty on success.
+std::string CreateOffice(const std::filesystem::path& dir);
+std::string CreateDemoOffice(const std::filesystem::path& dir);
+std::string ImportCompanies(const std::filesystem::path& dir, const std::filesystem::path& csv);
+std::string ImportUsers(const std::filesystem::path& dir, const std::filesystem::path& csv);
+
+}  // namespace kovra::server
