@@ -1,0 +1,230 @@
+#include "dataclient/asio_connection.h"
+
+#include <poll.h>
+#include <sys/socket.h>
+
+#include <asio.hpp>
+#include <cerrno>
+#include <deque>
+
+#include "dataclient/socket_error.h"
+
+namespace kovra {
+namespace {
+
+// How long a send waits for room in the socket before answering 0 bytes; the
+// caller loops on its own time limit.
+constexpr int kSendRoomWaitMs = 50;
+
+enum class Phase { kClosed, kConnecting, kOpen };
+
+enum class EventKind { kConnected, kReadable, kError };
+
+struct Event {
+    EventKind kind;
+    int category = 0;
+    int number = 0;
+};
+
+}  // namespace
+
+// Asio's completion handlers only queue events; the owner's handlers run from
+// the queue after Asio has returned. That keeps Asio's own loop from ever being
+// entered again from inside one of its handlers when the owner waits for a
+// reply inside a notification (authentication does).
+struct AsioConnection::State {
+    asio::io_context io;
+    asio::ip::tcp::resolver resolver{io};
+    asio::ip::tcp::socket socket{io};
+    Handlers handlers;
+    Phase phase = Phase::kClosed;
+    unsigned generation = 0;
+    bool readArmed = false;
+    std::deque<Event> events;
+
+    void Fail(unsigned gen, const std::error_code& error) {
+        if (gen != generation) return;
+        std::error_code ignored;
+        socket.close(ignored);
+        phase = Phase::kClosed;
+        events.push_back({EventKind::kError, kSocketErrorConnect, SocketErrorNumber(error)});
+    }
+
+    void Connect(unsigned gen, const asio::ip::tcp::resolver::results_type& endpoints) {
+        asio::async_connect(socket, endpoints,
+                            [this, gen](const std::error_code& error, const auto&) {
+                                if (gen != generation) return;
+                                if (error) return Fail(gen, error);
+                                Opened();
+                            });
+    }
+
+    void Opened() {
+        std::error_code ignored;
+        socket.non_blocking(true, ignored);
+        socket.set_option(asio::ip::tcp::no_delay(true), ignored);
+        phase = Phase::kOpen;
+        events.push_back({EventKind::kConnected});
+        ArmRead();
+    }
+
+    void ArmRead() {
+        if (readArmed || phase != Phase::kOpen) return;
+        readArmed = true;
+        const unsigned gen = generation;
+        socket.async_wait(asio::ip::tcp::socket::wait_read, [this, gen](const std::error_code& e) {
+            if (gen != generation) return;
+            readArmed = false;
+            if (e == asio::error::operation_aborted) return;
+            events.push_back({EventKind::kReadable});
+        });
+    }
+
+    // True when the peer has closed or reset the connection: readable with
+    // nothing to read.
+    bool PeerGone() {
+        std::error_code error;
+        if (socket.available(error) > 0 && !error) return false;
+        char byte;
+        const ssize_t got =
+            ::recv(socket.native_handle(), &byte, 1, MSG_PEEK | MSG_DONTWAIT | MSG_NOSIGNAL);
+        if (got > 0) return false;
+        return got == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR);
+    }
+
+    void Close() {
+        if (phase == Phase::kClosed) return;
+        const bool wasOpen = phase == Phase::kOpen;
+        phase = Phase::kClosed;
+        ++generation;
+        readArmed = false;
+        events.clear();
+        std::error_code ignored;
+        resolver.cancel();
+        socket.shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
+        socket.close(ignored);
+        if (wasOpen && handlers.closed) handlers.closed();
+    }
+
+    void Dispatch() {
+        while (!events.empty()) {
+            const Event event = events.front();
+            events.pop_front();
+            switch (event.kind) {
+                case EventKind::kConnected:
+                    if (handlers.connected) handlers.connected();
+                    break;
+                case EventKind::kReadable:
+                    if (phase != Phase::kOpen) break;
+                    if (PeerGone()) {
+                        Close();
+                        break;
+                    }
+                    if (handlers.readable) handlers.readable();
+                    ArmRead();
+                    break;
+                case EventKind::kError:
+                    if (handlers.error) handlers.error(event.category, event.number);
+                    break;
+            }
+        }
+    }
+};
+
+AsioConnection::AsioConnection() : state_(std::make_shared<State>()) {}
+
+AsioConnection::~AsioConnection() {
+    state_->handlers = {};
+    state_->Close();
+}
+
+void AsioConnection::SetHandlers(Handlers handlers) {
+    state_->handlers = std::move(handlers);
+}
+
+void AsioConnection::OpenAsync(const std::string& host, int port) {
+    State& s = *state_;
+    if (s.phase != Phase::kClosed) return;
+    s.phase = Phase::kConnecting;
+    s.events.clear();
+    const unsigned gen = ++s.generation;
+    s.resolver.async_resolve(
+        host, std::to_string(port),
+        [&s, gen](const std::error_code& error, asio::ip::tcp::resolver::results_type results) {
+            if (gen != s.generation) return;
+            if (error) return s.Fail(gen, error);
+            s.Connect(gen, results);
+        });
+}
+
+bool AsioConnection::IsConnecting() const {
+    return state_->phase == Phase::kConnecting;
+}
+
+bool AsioConnection::IsOpen() const {
+    return state_->phase == Phase::kOpen;
+}
+
+void AsioConnection::Close() {
+    state_->Close();
+}
+
+std::size_t AsioConnection::PendingBytes() {
+    if (!IsOpen()) return 0;
+    std::error_code error;
+    const std::size_t pending = state_->socket.available(error);
+    return error ? 0 : pending;
+}
+
+long AsioConnection::Read(void* destination, std::size_t count) {
+    State& s = *state_;
+    if (s.phase != Phase::kOpen) return -1;
+    std::error_code error;
+    const std::size_t got = s.socket.read_some(asio::buffer(destination, count), error);
+    if (error == asio::error::would_block || error == asio::error::try_again) return 0;
+    if (error) {
+        s.Close();
+        return -1;
+    }
+    return static_cast<long>(got);
+}
+
+long AsioConnection::Send(const void* source, std::size_t count) {
+    State& s = *state_;
+    if (s.phase != Phase::kOpen) return -1;
+    std::error_code error;
+    const std::size_t sent = s.socket.write_some(asio::buffer(source, count), error);
+    if (error == asio::error::would_block || error == asio::error::try_again) {
+        pollfd room{s.socket.native_handle(), POLLOUT, 0};
+        ::poll(&room, 1, kSendRoomWaitMs);
+        return 0;
+    }
+    if (error) {
+        s.Close();
+        return -1;
+    }
+    return static_cast<long>(sent);
+}
+
+void AsioConnection::RunIo(std::chrono::milliseconds maxWait) {
+    State& s = *state_;
+    if (s.events.empty()) {
+        if (s.io.stopped()) s.io.restart();
+        s.io.run_one_for(maxWait);
+        s.io.poll();
+    }
+    s.Dispatch();
+}
+
+void AsioConnection::PollIo() {
+    State& s = *state_;
+    if (s.io.stopped()) s.io.restart();
+    s.io.poll();
+    s.Dispatch();
+}
+
+int AsioConnection::NativeHandle() const {
+    return state_->phase == Phase::kOpen ? static_cast<int>(state_->socket.native_handle()) : -1;
+}
+
+}  // namespace kovra

@@ -1,0 +1,55 @@
+#pragma once
+// The data client's TCP connection, as the rest of the client sees it: opened
+// asynchronously, it tells its owner when it is open, when bytes are readable,
+// when it closed and when an error happened (with the error's number in the
+// Windows numbering of socket_error.h). Reading and sending never block.
+//
+// Nothing happens on its own: notifications run only while someone drives the
+// connection's I/O with RunIo or PollIo (the event pump, see socket_pump.h).
+// Everything, notifications included, runs on the thread that drives the I/O.
+
+#include <chrono>
+#include <cstddef>
+#include <functional>
+#include <string>
+
+namespace kovra {
+
+class DataConnection {
+  public:
+    struct Handlers {
+        std::function<void()> connected;
+        std::function<void()> readable;
+        // Called once per opened connection, whichever side closed it.
+        std::function<void()> closed;
+        // The connection could not be opened or failed; category from
+        // SocketErrorCategory. A failed open connection is closed afterwards.
+        std::function<void(int category, int number)> error;
+    };
+
+    virtual ~DataConnection() = default;
+
+    virtual void SetHandlers(Handlers handlers) = 0;
+
+    // Starts resolving and connecting; the answer comes through the handlers.
+    virtual void OpenAsync(const std::string& host, int port) = 0;
+    virtual bool IsConnecting() const = 0;
+    virtual bool IsOpen() const = 0;
+    virtual void Close() = 0;
+
+    // Bytes that can be read now without waiting.
+    virtual std::size_t PendingBytes() = 0;
+    // Reads up to count bytes without waiting; answers the bytes read, or -1
+    // when the connection failed (it is then closed).
+    virtual long Read(void* destination, std::size_t count) = 0;
+    // Hands bytes to the connection without blocking for long; answers how
+    // many were accepted (possibly 0), or -1 when the connection failed.
+    virtual long Send(const void* source, std::size_t count) = 0;
+
+    // Runs ready notifications, waiting at most maxWait for the first one.
+    virtual void RunIo(std::chrono::milliseconds maxWait) = 0;
+    // Runs ready notifications without waiting.
+    virtual void PollIo() = 0;
+};
+
+}  // namespace kovra
