@@ -1,0 +1,207 @@
+#include "protocol/frame_receive_buffer.h"
+
+#include <algorithm>
+#include <cstring>
+
+#define ZSTD_STATIC_LINKING_ONLY  // ZSTD_getFrameHeader tells "still arriving" from garbage
+#include <zstd.h>
+#include <zstd_errors.h>
+
+#include "protocol/frame_markers.h"
+
+namespace kovra {
+
+namespace {
+
+constexpr size_t kStartSize = kFrameStartMarker.size();
+constexpr size_t kEndSize = kFrameEndMarker.size();
+// Consumed bytes are moved out only once they are this many and outnumber those left.
+constexpr size_t kCompactAfter = size_t{64} << 10;
+// A drained buffer that grew past this gives the memory back.
+constexpr size_t kKeepCapacity = size_t{1} << 20;
+constexpr int32_t kDrainedCapacity = 64 << 10;
+
+// True when the bytes at `at` (as many as there are, up to the marker's length) match the
+// beginning of the marker.
+bool StartsLike(const char* at, size_t available, std::string_view marker) {
+    return std::memcmp(at, marker.data(), std::min(available, marker.size())) == 0;
+}
+
+}  // namespace
+
+FrameReceiveBuffer::FrameReceiveBuffer(size_t limit) : limit_(limit) {}
+
+std::string_view FrameReceiveBuffer::Held(size_t from) const {
+    return {bytes_.Data() + from, Size() - from};
+}
+
+void FrameReceiveBuffer::SetLimit(size_t limit) {
+    limit_ = limit;
+    if (HeldBytes() > limit_) EnforceLimit();
+}
+
+void FrameReceiveBuffer::Append(const char* bytes, size_t count) {
+    if (count == 0) return;
+    const size_t maxBytes = static_cast<size_t>(tBlocoDados::kMaxStorageBytes);
+    if (Size() + count > static_cast<size_t>(bytes_.Capacity())) Compact(true);
+    const size_t need = Size() + count;
+    if (need > maxBytes) return;  // far past any limit: nothing sane can come of it
+    if (need > static_cast<size_t>(bytes_.Capacity())) {
+        const size_t grown = static_cast<size_t>(bytes_.Capacity()) * 3 / 2;
+        bytes_.SetCapacity(static_cast<int32_t>(std::min(maxBytes, std::max(need, grown))));
+        if (static_cast<size_t>(bytes_.Capacity()) < need) {  // the block reported it
+            head_ = 0;
+            startSearch_ = 0;
+            ForgetCandidate();
+            return;
+        }
+    }
+    const size_t old = Size();
+    bytes_.SetCount(static_cast<int32_t>(need));
+    std::memcpy(bytes_.Data() + old, bytes, count);
+    if (HeldBytes() > limit_) EnforceLimit();
+}
+
+std::optional<std::string_view> FrameReceiveBuffer::PeekFrame() {
+    if (!frameEnd_) {
+        if (HeldBytes() == 0 || !FindStart()) return std::nullopt;
+        size_t end = 0;
+        switch (ClassifyBody(end)) {
+            case BodyState::kComplete:
+                frameEnd_ = end;
+                break;
+            case BodyState::kIncomplete:
+                // Damage in a block header looks like a frame still arriving; a further
+                // frame after an end marker shows that this one will never complete.
+                ScanEndMarkers(true);
+                if (!nextFrameSeen_ || !firstEnd_) return std::nullopt;
+                frameEnd_ = *firstEnd_ + kEndSize;
+                break;
+            case BodyState::kNotZstd:
+                ScanEndMarkers(false);
+                if (!firstEnd_) return std::nullopt;
+                frameEnd_ = *firstEnd_ + kEndSize;
+                break;
+        }
+    }
+    const size_t body = *start_ + kStartSize;
+    return std::string_view(bytes_.Data() + body, *frameEnd_ - kEndSize - body);
+}
+
+void FrameReceiveBuffer::DropFrame() {
+    if (!frameEnd_) return;
+    head_ = *frameEnd_;
+    startSearch_ = head_;
+    ForgetCandidate();
+    Compact(false);
+}
+
+bool FrameReceiveBuffer::FindStart() {
+    if (start_) return true;
+    const size_t from = std::max(head_, startSearch_);
+    const size_t found = Held(from).find(kFrameStartMarker);
+    if (found == std::string_view::npos) {
+        // A start marker may be cut at the end; look at those bytes again next time.
+        startSearch_ = std::max(from, Size() - std::min(Size(), kStartSize - 1));
+        return false;
+    }
+    start_ = from + found;
+    head_ = *start_;  // bytes before a start marker are never part of a frame
+    endScan_ = *start_ + kStartSize;
+    firstEnd_.reset();
+    nextFrameSeen_ = false;
+    return true;
+}
+
+FrameReceiveBuffer::BodyState FrameReceiveBuffer::ClassifyBody(size_t& frameEnd) const {
+    const size_t body = *start_ + kStartSize;
+    const char* data = bytes_.Data() + body;
+    const size_t available = Size() - body;
+    if (available == 0) return BodyState::kIncomplete;
+    const size_t compressed = ZSTD_findFrameCompressedSize(data, available);
+    if (!ZSTD_isError(compressed)) {
+        const size_t tail = available - compressed;
+        if (!StartsLike(data + compressed, tail, kFrameEndMarker)) return BodyState::kNotZstd;
+        if (tail < kEndSize) return BodyState::kIncomplete;
+        frameEnd = body + compressed + kEndSize;
+        return BodyState::kComplete;
+    }
+    if (ZSTD_getErrorCode(compressed) != ZSTD_error_srcSize_wrong) return BodyState::kNotZstd;
+    ZSTD_frameHeader header{};
+    const size_t headerResult = ZSTD_getFrameHeader(&header, data, available);
+    if (ZSTD_isError(headerResult)) return BodyState::kNotZstd;
+    if (headerResult == 0 && header.frameType != ZSTD_frame) return BodyState::kNotZstd;
+    return BodyState::kIncomplete;
+}
+
+// Finds the first end marker after the start marker, resuming where the last scan stopped.
+// With lookForNextFrame it goes on until an end marker is followed by a whole start marker.
+void FrameReceiveBuffer::ScanEndMarkers(bool lookForNextFrame) {
+    size_t from = std::max(endScan_, *start_ + kStartSize);
+    for (;;) {
+        const size_t found = Held(from).find(kFrameEndMarker);
+        if (found == std::string_view::npos) {
+            endScan_ = std::max(from, Size() - std::min(Size() - from, kEndSize - 1));
+            return;
+        }
+        const size_t marker = from + found;
+        if (!firstEnd_) firstEnd_ = marker;
+        const size_t after = marker + kEndSize;
+        const size_t available = Size() - after;
+        if (!lookForNextFrame || StartsLike(bytes_.Data() + after, available, kFrameStartMarker)) {
+            endScan_ = marker;
+            if (lookForNextFrame && available >= kStartSize) nextFrameSeen_ = true;
+            return;
+        }
+        from = marker + 1;
+    }
+}
+
+void FrameReceiveBuffer::ForgetCandidate() {
+    start_.reset();
+    firstEnd_.reset();
+    frameEnd_.reset();
+    nextFrameSeen_ = false;
+    endScan_ = 0;
+}
+
+// Past the limit only the last start marker and what follows it can still become a frame
+// that fits; when even that is too long, only bytes that may open a start marker are kept.
+void FrameReceiveBuffer::EnforceLimit() {
+    const std::string_view held = Held(head_);
+    const size_t last = held.rfind(kFrameStartMarker);
+    if (last != std::string_view::npos && held.size() - last <= limit_) {
+        head_ += last;
+    } else {
+        head_ = Size() - std::min(held.size(), kStartSize - 1);
+    }
+    startSearch_ = head_;
+    ForgetCandidate();
+    Compact(true);
+}
+
+void FrameReceiveBuffer::Compact(bool always) {
+    const size_t held = HeldBytes();
+    if (held == 0) {
+        bytes_.SetCount(0);
+        if (static_cast<size_t>(bytes_.Capacity()) > kKeepCapacity) {
+            bytes_.SetCapacity(kDrainedCapacity);
+        }
+        head_ = 0;
+        startSearch_ = 0;
+        return;
+    }
+    if (head_ == 0 || (!always && (head_ < kCompactAfter || head_ < held))) return;
+    const size_t shift = head_;
+    std::memmove(bytes_.Data(), bytes_.Data() + shift, held);
+    bytes_.SetCount(static_cast<int32_t>(held));
+    auto shifted = [shift](size_t at) { return at > shift ? at - shift : 0; };
+    head_ = 0;
+    startSearch_ = shifted(startSearch_);
+    endScan_ = shifted(endScan_);
+    if (start_) start_ = *start_ - shift;
+    if (firstEnd_) firstEnd_ = *firstEnd_ - shift;
+    if (frameEnd_) frameEnd_ = *frameEnd_ - shift;
+}
+
+}  // namespace kovra

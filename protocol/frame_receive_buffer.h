@@ -1,0 +1,66 @@
+// FrameReceiveBuffer: the bytes received and not yet taken out as frames, and the rules
+// that find where the next frame begins and ends.
+//
+// A frame begins at the first start marker. Its end is found from the compressed data
+// itself when that is a well-formed zstd frame: the end marker right after the zstd frame
+// closes it, so an end marker that happens to sit inside the compressed bytes does not cut
+// the message. While such a frame is still arriving the buffer waits for it. Bytes that are
+// not a zstd frame (damage, garbage) end at the first end marker after the start marker.
+//
+// Frames are taken from a read offset and the buffer is compacted now and then, so taking
+// many frames out of one large read does not copy the rest once per frame. The buffer never
+// holds more than its limit of unframed bytes: past it, bytes before the last start marker
+// are dropped.
+//
+// Thread rules: none; tSDProtComSocket holds its receive lock around every call.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string_view>
+
+#include "protocol/data_block.h"
+
+namespace kovra {
+
+class FrameReceiveBuffer {
+  public:
+    explicit FrameReceiveBuffer(size_t limit);
+
+    void Append(const char* bytes, size_t count);
+    // The compressed part of the next complete frame, valid until DropFrame or Append;
+    // nothing while no complete frame is held.
+    std::optional<std::string_view> PeekFrame();
+    // Drops the frame PeekFrame answered and every byte before it.
+    void DropFrame();
+
+    size_t HeldBytes() const { return Size() - head_; }
+    size_t Limit() const { return limit_; }
+    void SetLimit(size_t limit);
+
+  private:
+    enum class BodyState { kComplete, kIncomplete, kNotZstd };
+
+    size_t Size() const { return static_cast<size_t>(bytes_.Count()); }
+    std::string_view Held(size_t from) const;
+    bool FindStart();
+    BodyState ClassifyBody(size_t& frameEnd) const;
+    void ScanEndMarkers(bool lookForNextFrame);
+    void ForgetCandidate();
+    void EnforceLimit();
+    void Compact(bool always);
+
+    tBlocoDados bytes_{1};
+    size_t limit_;
+    size_t head_ = 0;         // first byte not yet taken out
+    size_t startSearch_ = 0;  // no start marker begins before this
+    // The frame being looked at: its start marker, where the end-marker scan resumes, the
+    // first end marker after it, and whether another frame was seen to follow an end marker.
+    std::optional<size_t> start_;
+    size_t endScan_ = 0;
+    std::optional<size_t> firstEnd_;
+    bool nextFrameSeen_ = false;
+    std::optional<size_t> frameEnd_;  // one past the end marker of the frame answered
+};
+
+}  // namespace kovra
