@@ -1,50 +1,25 @@
 #include "dataserver/store/office_service.h"
 
-#include <mutex>
+#include "dataserver/store/office_store.h"
 
 namespace kovra::server {
 
-// Placeholder until the store lands: every command answers an error.
-class OfficeStore {
-  public:
-    std::mutex lock;
-};
-
 OfficeService::OfficeService(std::filesystem::path officeDir)
-    : store_(std::make_unique<OfficeStore>()) {
-    (void)officeDir;
-}
+    : store_(std::make_unique<OfficeStore>(officeDir)) {}
 
 OfficeService::~OfficeService() = default;
 
-void OfficeService::OpenSession(int) {}
-void OfficeService::CloseSession(int) {}
-
-ReplyEnvelope OfficeService::Handle(int, const RequestEnvelope& request,
-                                    const std::function<void()>&) {
-    ReplyEnvelope reply;
-    reply.RequestNumber = request.RequestNumber;
-    reply.ResultCode = 1;
-    reply.Message = "Comando n\xE3o suportado.";
-    return reply;
+void OfficeService::OpenSession(int sessionId) {
+    store_->OpenSession(sessionId);
 }
 
-std::string CreateOffice(const std::filesystem::path& dir) {
-    std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
-    return ec ? "Could not create " + dir.string() + ": " + ec.message() : std::string();
+void OfficeService::CloseSession(int sessionId) {
+    store_->CloseSession(sessionId);
 }
 
-std::string CreateDemoOffice(const std::filesystem::path& dir) {
-    return CreateOffice(dir);
-}
-
-std::string ImportCompanies(const std::filesystem::path&, const std::filesystem::path&) {
-    return "Import is not available yet.";
-}
-
-std::string ImportUsers(const std::filesystem::path&, const std::filesystem::path&) {
-    return "Import is not available yet.";
+ReplyEnvelope OfficeService::Handle(int sessionId, const RequestEnvelope& request,
+                                    const std::function<void()>& keepAlive) {
+    return store_->Handle(sessionId, request, keepAlive);
 }
 
 }  // namespace kovra::server

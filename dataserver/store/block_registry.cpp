@@ -1,0 +1,183 @@
+#include "dataserver/store/block_registry.h"
+
+#include <set>
+#include <system_error>
+
+#include "dataserver/store/path_mapper.h"
+#include "dataserver/store/record_files.h"
+#include "dataserver/store/store_error.h"
+#include "foundation/text_rules.h"
+
+namespace kovra::server {
+
+namespace {
+
+std::string MemoryIdentity(std::string_view name) {
+    return "MEM:" + AsciiUpperText(name);
+}
+std::string FileIdentity(const std::filesystem::path& mapped) {
+    return "FILE:" + PathIdentity(mapped);
+}
+
+}  // namespace
+
+BlockRegistry::BlockRegistry(std::filesystem::path root) : root_(std::move(root)) {}
+
+std::shared_ptr<BlockTable> BlockRegistry::Acquire(const std::string& name,
+                                                   const std::string& clientFile) {
+    std::filesystem::path mapped;
+    std::string identity = MemoryIdentity(name);
+    if (!clientFile.empty()) {
+        auto result = MapClientPath(root_, clientFile);
+        if (!result.Ok()) throw StoreError(result.Error);
+        mapped = result.Path;
+        identity = FileIdentity(mapped);
+    }
+    if (auto found = tables_.find(identity); found != tables_.end()) return found->second;
+    if (!mapped.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(mapped.parent_path(), ec);
+    }
+    auto table = std::make_shared<BlockTable>(name, mapped, clientFile);
+    tables_.emplace(identity, table);
+    return table;
+}
+
+int BlockRegistry::Enter(int session, const std::string& name, const std::string& clientFile) {
+    auto table = Acquire(name, clientFile);
+    for (const auto& record : ImportRecordFiles(*table)) {
+        Notify(*table, {record.Handle, record.Id, record.Key, kEventInserted});
+    }
+    int number = nextEntry_++;
+    entries_[number] = Entry{session, table, {}};
+    auto& state = sessionTables_[{session, AsciiUpperText(name)}];
+    if (state.Table != table) {
+        state.Table = table;
+        state.KeyOrder = false;
+    }
+    state.Entries.push_back(number);
+    return number;
+}
+
+bool BlockRegistry::Leave(int session, int entry) {
+    auto found = entries_.find(entry);
+    if (found == entries_.end() || found->second.Session != session) return false;
+    auto table = found->second.Table;
+    entries_.erase(found);
+    for (auto it = sessionTables_.begin(); it != sessionTables_.end();) {
+        auto& list = it->second.Entries;
+        if (it->first.first == session) std::erase(list, entry);
+        it = it->first.first == session && list.empty() ? sessionTables_.erase(it) : std::next(it);
+    }
+    if (table) ReleaseIfUnused(table);
+    return true;
+}
+
+bool BlockRegistry::HasEntries(const BlockTable& table) const {
+    for (const auto& [number, entry] : entries_) {
+        if (entry.Table.get() == &table) return true;
+    }
+    return false;
+}
+
+void BlockRegistry::ReleaseIfUnused(const std::shared_ptr<BlockTable>& table) {
+    if (HasEntries(*table)) return;
+    if (table->InMemory() && table->Count() > 0) return;
+    for (auto it = tables_.begin(); it != tables_.end(); ++it) {
+        if (it->second == table) {
+            tables_.erase(it);
+            return;
+        }
+    }
+}
+
+SessionTable* BlockRegistry::Find(int session, std::string_view name) {
+    auto found = sessionTables_.find({session, AsciiUpperText(name)});
+    return found == sessionTables_.end() ? nullptr : &found->second;
+}
+
+void BlockRegistry::RemoveOwnedRecords(int session) {
+    std::vector<std::shared_ptr<BlockTable>> memoryTables;
+    for (const auto& [identity, table] : tables_) {
+        if (table->InMemory()) memoryTables.push_back(table);
+    }
+    for (const auto& table : memoryTables) {
+        for (const auto& record : table->OwnedBy(session)) {
+            table->Delete(record.Handle);
+            Notify(*table, {record.Handle, record.Id, record.Key, kEventDeleted});
+        }
+    }
+}
+
+void BlockRegistry::CloseSession(int session) {
+    RemoveOwnedRecords(session);
+    std::vector<int> own;
+    for (const auto& [number, entry] : entries_) {
+        if (entry.Session == session) own.push_back(number);
+    }
+    for (int number : own)
+        Leave(session, number);
+    std::vector<std::shared_ptr<BlockTable>> all;
+    for (const auto& [identity, table] : tables_)
+        all.push_back(table);
+    for (const auto& table : all)
+        ReleaseIfUnused(table);
+}
+
+void BlockRegistry::Notify(const BlockTable& table, const DataEvent& event) {
+    for (auto& [number, entry] : entries_) {
+        if (entry.Table.get() == &table) entry.Events.Push(event);
+    }
+}
+
+std::optional<std::vector<DataEvent>> BlockRegistry::Flush(int session, int entry) {
+    auto found = entries_.find(entry);
+    if (found == entries_.end() || found->second.Session != session) return std::nullopt;
+    return found->second.Events.TakeAll();
+}
+
+int BlockRegistry::SessionsWith(const BlockTable& table) const {
+    std::set<int> sessions;
+    for (const auto& [number, entry] : entries_) {
+        if (entry.Table.get() == &table) sessions.insert(entry.Session);
+    }
+    return static_cast<int>(sessions.size());
+}
+
+std::shared_ptr<BlockTable> BlockRegistry::TableNamed(int session, std::string_view name) {
+    if (auto* own = Find(session, name); own != nullptr && own->Table) return own->Table;
+    auto upper = AsciiUpperText(name);
+    for (const auto& [identity, table] : tables_) {
+        if (AsciiUpperText(table->Name()) == upper) return table;
+    }
+    return nullptr;
+}
+
+std::shared_ptr<BlockTable> BlockRegistry::OpenTableAt(const std::filesystem::path& mapped) const {
+    auto found = tables_.find(FileIdentity(mapped));
+    return found == tables_.end() ? nullptr : found->second;
+}
+
+bool BlockRegistry::OpenByOtherSession(const std::filesystem::path& mapped, int session) const {
+    auto table = OpenTableAt(mapped);
+    if (!table) return false;
+    for (const auto& [number, entry] : entries_) {
+        if (entry.Table == table && entry.Session != session) return true;
+    }
+    return false;
+}
+
+void BlockRegistry::Discard(const std::filesystem::path& mapped) {
+    auto found = tables_.find(FileIdentity(mapped));
+    if (found == tables_.end()) return;
+    auto table = found->second;
+    tables_.erase(found);
+    for (auto& [number, entry] : entries_) {
+        if (entry.Table == table) entry.Table.reset();
+    }
+    for (auto& [key, state] : sessionTables_) {
+        if (state.Table == table) state.Table.reset();
+    }
+}
+
+}  // namespace kovra::server

@@ -1,0 +1,87 @@
+// The record-block tables that clients have open, their client entries with
+// the entries' event queues, and what each session set for each table name
+// (index order, parent link). Tables are found by their file (any spelling of
+// the same path is the same table) or, without a file, by their name.
+//
+// A file table stays open while any entry has it; a table in memory stays
+// while it has entries or records. When a session ends, its entries leave and
+// the records it inserted into tables in memory are deleted.
+//
+// Not thread-safe; the service serialises calls.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "dataserver/store/block_table.h"
+#include "dataserver/store/event_queue.h"
+
+namespace kovra::server {
+
+// What one session set for one table name. Commands name the table, not the
+// entry, so these settings are shared by the session's entries of that name.
+struct SessionTable {
+    std::shared_ptr<BlockTable> Table;  // null once the table's file was deleted
+    bool KeyOrder = false;
+    std::string ParentName;
+    std::string ParentKey;
+    std::vector<int> Entries;
+};
+
+class BlockRegistry {
+  public:
+    explicit BlockRegistry(std::filesystem::path root);
+    BlockRegistry(const BlockRegistry&) = delete;
+    BlockRegistry& operator=(const BlockRegistry&) = delete;
+
+    // Opens the table for a new entry of the session and answers the entry
+    // number. An empty client file opens the table in memory. Raises
+    // StoreError for a refused path.
+    int Enter(int session, const std::string& name, const std::string& clientFile);
+    bool Leave(int session, int entry);
+    SessionTable* Find(int session, std::string_view name);
+    void CloseSession(int session);
+
+    // Queues the event for every entry of the table.
+    void Notify(const BlockTable& table, const DataEvent& event);
+    std::optional<std::vector<DataEvent>> Flush(int session, int entry);
+    int SessionsWith(const BlockTable& table) const;
+
+    // The parent table a session linked to: its own open table of that name,
+    // else any open table of that name.
+    std::shared_ptr<BlockTable> TableNamed(int session, std::string_view name);
+
+    // The plain file commands ask about table files through these.
+    std::shared_ptr<BlockTable> OpenTableAt(const std::filesystem::path& mapped) const;
+    bool OpenByOtherSession(const std::filesystem::path& mapped, int session) const;
+    // Closes the table of that file for every entry (its file is going away).
+    void Discard(const std::filesystem::path& mapped);
+
+    const std::filesystem::path& Root() const { return root_; }
+
+  private:
+    struct Entry {
+        int Session = 0;
+        std::shared_ptr<BlockTable> Table;
+        EventQueue Events;
+    };
+
+    std::shared_ptr<BlockTable> Acquire(const std::string& name, const std::string& clientFile);
+    void ReleaseIfUnused(const std::shared_ptr<BlockTable>& table);
+    bool HasEntries(const BlockTable& table) const;
+    void RemoveOwnedRecords(int session);
+
+    std::filesystem::path root_;
+    std::map<std::string, std::shared_ptr<BlockTable>> tables_;
+    std::map<int, Entry> entries_;
+    std::map<std::pair<int, std::string>, SessionTable> sessionTables_;
+    int nextEntry_ = 1;
+};
+
+}  // namespace kovra::server

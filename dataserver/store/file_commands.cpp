@@ -1,0 +1,151 @@
+#include "dataserver/store/file_commands.h"
+
+#include <limits>
+#include <system_error>
+
+#include "dataclient/codec/reply_layouts.h"
+#include "dataserver/store/path_mapper.h"
+#include "dataserver/store/store_error.h"
+
+namespace kovra::server {
+
+namespace {
+
+constexpr std::size_t kMaxOpenFiles = 256;
+constexpr std::int64_t kMaxFileSize = std::numeric_limits<std::int32_t>::max();
+
+std::string Flag(bool value) {
+    return std::string(1, value ? '\x01' : '\0');
+}
+
+std::string FileReply(std::int64_t result, const OpenFile& file, std::string_view data = {}) {
+    return BuildIndividualFileReply(static_cast<std::int32_t>(result),
+                                    static_cast<std::int32_t>(file.Size()),
+                                    static_cast<std::int32_t>(file.Position()), data);
+}
+
+void RemoveTableFiles(const std::filesystem::path& file, std::error_code& ec) {
+    std::error_code ignored;
+    std::filesystem::remove(file.string() + "-wal", ignored);
+    std::filesystem::remove(file.string() + "-shm", ignored);
+    std::filesystem::remove(file, ec);
+}
+
+}  // namespace
+
+std::filesystem::path FileCommands::Map(const RequestParams& params) const {
+    auto mapped = MapClientPath(registry_.Root(), params.Text("SDSTRING"));
+    if (!mapped.Ok()) throw StoreError(mapped.Error);
+    return mapped.Path;
+}
+
+std::string FileCommands::Handle(int session, const RequestEnvelope& request) {
+    RequestParams params(request);
+    switch (request.Command) {
+        case 39:
+            return CreateFolder(params);
+        case 55:
+            return DeleteFile(session, params);
+        case 56:
+            return FileExists(params);
+        case 69:
+            return Open(session, params, OpenFile::Mode::Read);
+        case 70:
+            return Open(session, params, OpenFile::Mode::ReadWrite);
+        case 71:
+        case 72:
+            return Open(session, params, OpenFile::Mode::Create);
+        default:
+            return OnFile(session, request.Command, request);
+    }
+}
+
+std::string FileCommands::CreateFolder(const RequestParams& params) {
+    auto folder = Map(params);
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    return Flag(std::filesystem::is_directory(folder, ec));
+}
+
+std::string FileCommands::DeleteFile(int session, const RequestParams& params) {
+    auto file = Map(params);
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) return Flag(false);
+    if (registry_.OpenByOtherSession(file, session)) return Flag(false);
+    registry_.Discard(file);
+    RemoveTableFiles(file, ec);
+    return Flag(!ec);
+}
+
+std::string FileCommands::FileExists(const RequestParams& params) {
+    std::error_code ec;
+    return Flag(std::filesystem::is_regular_file(Map(params), ec));
+}
+
+std::string FileCommands::Open(int session, const RequestParams& params, OpenFile::Mode mode) {
+    auto path = Map(params);
+    auto table = registry_.OpenTableAt(path);
+    if (table && mode != OpenFile::Mode::Read) {
+        throw StoreError("Arquivo em uso por uma tabela aberta.");
+    }
+    if (table) table->Checkpoint();
+    auto& open = files_[session];
+    if (open.size() >= kMaxOpenFiles) throw StoreError("Arquivos abertos demais nesta conex\xE3o.");
+    auto file = std::make_unique<OpenFile>(path, mode);
+    if (!file->IsOpen()) return BuildIndividualFileReply(0, 0, 0);
+    if (file->Size() > kMaxFileSize) throw StoreError("Arquivo grande demais.");
+    int number = ++nextNumber_[session];
+    auto reply = FileReply(number, *file);
+    open.emplace(number, std::move(file));
+    return reply;
+}
+
+std::string FileCommands::OnFile(int session, int command, const RequestEnvelope& request) {
+    RequestParams params(request);
+    auto& open = files_[session];
+    auto found = open.find(params.Int("HANDLE"));
+    if (found == open.end()) throw StoreError("Arquivo n\xE3o aberto.");
+    OpenFile& file = *found->second;
+    switch (command) {
+        case 73: {
+            bool ok = file.Close();
+            open.erase(found);
+            if (!ok) throw StoreError("Falha ao concluir a grava\xE7\xE3o do arquivo.");
+            return BuildIndividualFileReply(1, 0, 0);
+        }
+        case 74:
+            return FileReply(static_cast<std::int32_t>(file.Size()), file);
+        case 75:
+            return FileReply(static_cast<std::int32_t>(file.Position()), file);
+        case 76: {
+            auto position = params.Int("SDINTEGER");
+            if (position < 0) throw StoreError("Posi\xE7\xE3o inv\xE1lida.");
+            file.Seek(position);
+            return FileReply(1, file);
+        }
+        case 77: {
+            auto wanted = params.Int("SDINTEGER");
+            if (wanted < 0) throw StoreError("Quantidade inv\xE1lida.");
+            auto bytes = file.Read(std::min<std::int64_t>(wanted, kMaxFilePiece));
+            return FileReply(static_cast<std::int64_t>(bytes.size()), file, bytes);
+        }
+        case 78: {
+            if (file.Position() + static_cast<std::int64_t>(request.Data.size()) > kMaxFileSize) {
+                throw StoreError("Arquivo grande demais.");
+            }
+            return FileReply(file.Write(request.Data), file);
+        }
+        case 80:
+            file.Truncate();
+            return FileReply(1, file);
+        default:
+            throw StoreError("Comando n\xE3o suportado.");
+    }
+}
+
+void FileCommands::CloseSession(int session) {
+    files_.erase(session);
+    nextNumber_.erase(session);
+}
+
+}  // namespace kovra::server

@@ -1,0 +1,56 @@
+// Creating an empty office: the storage root, the server's folder with the
+// raw tables, and the folders the programs expect to find.
+#include <system_error>
+
+#include "dataserver/store/office_layout.h"
+#include "dataserver/store/office_service.h"
+#include "dataserver/store/raw_tables.h"
+#include "dataserver/store/store_error.h"
+
+namespace kovra::server {
+
+namespace {
+
+const char* const kOfficeFolders[] = {
+    "Kovra",
+    "Kovra/Mensagens",
+    "Kovra/Notificacoes",
+    "Kovra/Anuncios",
+    "Kovra/Anexos",
+    "Kovra/KovraUsuarios",
+    "Kovra/KovraAssuntos",
+    "BREDAS",
+    "ARQUIVOSDIVERSOS",
+};
+
+}  // namespace
+
+std::string CreateOffice(const std::filesystem::path& dir) {
+    std::error_code ec;
+    std::filesystem::create_directories(ServerFolder(dir), ec);
+    if (ec) return "Could not create " + ServerFolder(dir).string() + ": " + ec.message();
+    for (const char* folder : kOfficeFolders) {
+        std::filesystem::create_directories(dir / folder, ec);
+        if (ec) return "Could not create " + (dir / folder).string() + ": " + ec.message();
+    }
+    try {
+        RawTables tables(OfficeDatabase(dir));
+    } catch (const StoreError& error) {
+        return error.what();
+    }
+    return {};
+}
+
+std::string CreateDemoOffice(const std::filesystem::path& dir) {
+    return CreateOffice(dir);
+}
+
+std::string ImportCompanies(const std::filesystem::path&, const std::filesystem::path&) {
+    return "Import is not available yet.";
+}
+
+std::string ImportUsers(const std::filesystem::path&, const std::filesystem::path&) {
+    return "Import is not available yet.";
+}
+
+}  // namespace kovra::server

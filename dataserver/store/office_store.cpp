@@ -1,0 +1,78 @@
+#include "dataserver/store/office_store.h"
+
+#include "dataclient/codec/reply_layouts.h"
+#include "dataserver/store/office_layout.h"
+#include "dataserver/store/store_error.h"
+
+namespace kovra::server {
+
+namespace {
+
+constexpr int kFailure = 1;
+
+ReplyEnvelope Failure(int requestNumber, std::string message) {
+    ReplyEnvelope reply;
+    reply.RequestNumber = requestNumber;
+    reply.ResultCode = kFailure;
+    if (message.size() > kMaxMessageLength) message.resize(kMaxMessageLength);
+    for (char& c : message) {
+        if (c == '\0') c = ' ';
+    }
+    reply.Message = std::move(message);
+    return reply;
+}
+
+std::filesystem::path PreparedDatabase(const std::filesystem::path& root) {
+    std::error_code ec;
+    std::filesystem::create_directories(ServerFolder(root), ec);
+    return OfficeDatabase(root);
+}
+
+}  // namespace
+
+OfficeStore::OfficeStore(const std::filesystem::path& root)
+    : registry_(root), raw_(PreparedDatabase(root)), files_(registry_), blocks_(registry_) {}
+
+void OfficeStore::OpenSession(int) {}
+
+void OfficeStore::CloseSession(int session) {
+    std::lock_guard guard(lock_);
+    files_.CloseSession(session);
+    raw_.CloseSession(session);
+    try {
+        registry_.CloseSession(session);
+    } catch (const std::exception&) {
+        // A table that cannot be written any more keeps its records; the
+        // session's entries are gone either way.
+    }
+}
+
+ReplyEnvelope OfficeStore::Handle(int session, const RequestEnvelope& request,
+                                  const std::function<void()>& keepAlive) {
+    std::lock_guard guard(lock_);
+    try {
+        return Dispatch(session, request, keepAlive);
+    } catch (const StoreError& error) {
+        return Failure(request.RequestNumber, error.what());
+    } catch (const std::exception& error) {
+        return Failure(request.RequestNumber, std::string("Erro interno: ") + error.what());
+    }
+}
+
+ReplyEnvelope OfficeStore::Dispatch(int session, const RequestEnvelope& request,
+                                    const std::function<void()>& keepAlive) {
+    ReplyEnvelope reply;
+    reply.RequestNumber = request.RequestNumber;
+    if (RawCommands::Handles(request.Command)) {
+        reply.Data = raw_.Handle(session, request);
+    } else if (FileCommands::Handles(request.Command)) {
+        reply.Data = files_.Handle(session, request);
+    } else if (BlockCommands::Handles(request.Command)) {
+        reply.Data = BuildRecordBlockReply(blocks_.Handle(session, request, keepAlive));
+    } else {
+        throw StoreError("Comando " + std::to_string(request.Command) + " n\xE3o suportado.");
+    }
+    return reply;
+}
+
+}  // namespace kovra::server

@@ -1,0 +1,38 @@
+// The store behind the service: the raw office tables, the files and the
+// record-block tables of one office, and the dispatch of commands to them.
+// Failures of any handler become error replies here and nowhere else.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <mutex>
+
+#include "dataclient/codec/envelope.h"
+#include "dataserver/store/block_commands.h"
+#include "dataserver/store/block_registry.h"
+#include "dataserver/store/file_commands.h"
+#include "dataserver/store/raw_commands.h"
+
+namespace kovra::server {
+
+class OfficeStore {
+  public:
+    explicit OfficeStore(const std::filesystem::path& root);
+
+    void OpenSession(int session);
+    void CloseSession(int session);
+    ReplyEnvelope Handle(int session, const RequestEnvelope& request,
+                         const std::function<void()>& keepAlive);
+
+  private:
+    ReplyEnvelope Dispatch(int session, const RequestEnvelope& request,
+                           const std::function<void()>& keepAlive);
+
+    std::mutex lock_;
+    BlockRegistry registry_;
+    RawCommands raw_;
+    FileCommands files_;
+    BlockCommands blocks_;
+};
+
+}  // namespace kovra::server

@@ -1,0 +1,105 @@
+#include "dataserver/store/open_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+#include "dataserver/store/store_error.h"
+
+namespace kovra::server {
+
+namespace {
+
+[[noreturn]] void IoFailure(const char* doing) {
+    throw StoreError(std::string("Erro de ") + doing + " no arquivo: " + std::strerror(errno));
+}
+
+}  // namespace
+
+OpenFile::OpenFile(const std::filesystem::path& path, Mode mode) : path_(path) {
+    int flags = O_CLOEXEC | (mode == Mode::Read ? O_RDONLY : O_RDWR);
+    if (mode == Mode::Create) {
+        flags |= O_CREAT;
+        std::error_code ec;
+        created_ = !std::filesystem::exists(path, ec);
+    }
+    fd_ = ::open(path.c_str(), flags, 0644);
+    struct stat info {};
+    if (fd_ >= 0 && (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode))) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+}
+
+OpenFile::~OpenFile() {
+    Close();
+}
+
+OpenFile::OpenFile(OpenFile&& other) noexcept
+    : path_(std::move(other.path_)),
+      fd_(std::exchange(other.fd_, -1)),
+      position_(other.position_),
+      written_(other.written_),
+      created_(other.created_) {}
+
+std::int64_t OpenFile::Size() const {
+    struct stat info {};
+    if (fd_ < 0 || ::fstat(fd_, &info) != 0) return 0;
+    return info.st_size;
+}
+
+std::string OpenFile::Read(std::int64_t count) {
+    std::string bytes(static_cast<std::size_t>(count), '\0');
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        auto got = ::pread(fd_, bytes.data() + done, bytes.size() - done, position_ + done);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) IoFailure("leitura");
+        if (got == 0) break;
+        done += static_cast<std::size_t>(got);
+    }
+    bytes.resize(done);
+    position_ += static_cast<std::int64_t>(done);
+    return bytes;
+}
+
+std::int64_t OpenFile::Write(std::string_view bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        auto put = ::pwrite(fd_, bytes.data() + done, bytes.size() - done, position_ + done);
+        if (put < 0 && errno == EINTR) continue;
+        if (put < 0) IoFailure("grava\xE7\xE3o");
+        done += static_cast<std::size_t>(put);
+    }
+    written_ = true;
+    position_ += static_cast<std::int64_t>(done);
+    return static_cast<std::int64_t>(done);
+}
+
+void OpenFile::Truncate() {
+    if (::ftruncate(fd_, position_) != 0) IoFailure("corte");
+    written_ = true;
+}
+
+bool OpenFile::Close() {
+    if (fd_ < 0) return true;
+    bool ok = !written_ || ::fsync(fd_) == 0;
+    ok = ::close(fd_) == 0 && ok;
+    fd_ = -1;
+    if (created_) {
+        // A new file's name must reach the disk too.
+        int folder = ::open(path_.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (folder >= 0) {
+            ::fsync(folder);
+            ::close(folder);
+        }
+        created_ = false;
+    }
+    return ok;
+}
+
+}  // namespace kovra::server

@@ -1,0 +1,114 @@
+#include "dataserver/store/path_mapper.h"
+
+#include <optional>
+#include <system_error>
+#include <vector>
+
+#include "dataserver/store/local_names.h"
+
+namespace kovra::server {
+
+namespace {
+
+constexpr std::size_t kMaxComponent = 255;
+constexpr std::size_t kMaxPath = 1024;
+
+std::string Refusal(std::string_view clientPath, std::string_view why) {
+    std::string text = "Caminho inv\xE1lido (";
+    for (char c : clientPath)
+        text += static_cast<unsigned char>(c) < 0x20 ? '?' : c;
+    text += "): ";
+    text += why;
+    return text;
+}
+
+std::string_view TrimBlanks(std::string_view text) {
+    while (!text.empty() && text.front() == ' ')
+        text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ')
+        text.remove_suffix(1);
+    return text;
+}
+
+// Splits at separators and checks each piece; an error text on refusal.
+std::string SplitComponents(std::string_view path, std::vector<std::string>& parts) {
+    if (path.empty()) return "caminho vazio";
+    if (path.size() > kMaxPath) return "caminho longo demais";
+    for (char c : path) {
+        if (static_cast<unsigned char>(c) < 0x20) return "caractere de controle";
+        if (c == ':') return "unidade ou fluxo n\xE3o permitido";
+    }
+    if (path.front() == '\\' || path.front() == '/') return "caminho absoluto";
+    std::string current;
+    for (std::size_t i = 0; i <= path.size(); ++i) {
+        bool end = i == path.size();
+        if (!end && path[i] != '\\' && path[i] != '/') {
+            current += path[i];
+            continue;
+        }
+        if (current.empty()) {
+            if (end) break;  // one trailing separator names the same folder
+            return "componente vazio";
+        }
+        if (current.front() == '.') return "componente iniciado por ponto";
+        if (current.size() > kMaxComponent) return "nome longo demais";
+        parts.push_back(std::move(current));
+        current.clear();
+    }
+    if (parts.empty()) return "caminho vazio";
+    return {};
+}
+
+// The entry of `folder` whose name matches `component`, exact spelling first.
+std::optional<std::filesystem::path> FindEntry(const std::filesystem::path& folder,
+                                               const std::string& component) {
+    std::error_code ec;
+    auto exact = folder / Cp1252ToUtf8(component);
+    if (std::filesystem::symlink_status(exact, ec).type() !=
+        std::filesystem::file_type::not_found) {
+        if (!ec) return exact;
+    }
+    auto wanted = FileNameFold(component);
+    std::optional<std::filesystem::path> best;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end;
+         it.increment(ec)) {
+        auto name = Utf8ToCp1252(it->path().filename().string());
+        if (!name || FileNameFold(*name) != wanted) continue;
+        if (!best || it->path().filename() < best->filename()) best = it->path();
+    }
+    return best;
+}
+
+}  // namespace
+
+MappedPath MapClientPath(const std::filesystem::path& root, std::string_view clientPath) {
+    MappedPath result;
+    std::vector<std::string> parts;
+    auto trimmed = TrimBlanks(clientPath);
+    if (auto why = SplitComponents(trimmed, parts); !why.empty()) {
+        result.Error = Refusal(clientPath, why);
+        return result;
+    }
+    std::filesystem::path current = root;
+    bool exists = true;
+    for (const auto& part : parts) {
+        std::optional<std::filesystem::path> found;
+        if (exists) found = FindEntry(current, part);
+        if (found) {
+            current = *found;
+        } else {
+            exists = false;
+            current /= Cp1252ToUtf8(part);
+        }
+    }
+    result.Path = current;
+    return result;
+}
+
+std::string PathIdentity(const std::filesystem::path& mapped) {
+    auto name = mapped.lexically_normal().string();
+    auto cp1252 = Utf8ToCp1252(name);
+    return cp1252 ? FileNameFold(*cp1252) : name;
+}
+
+}  // namespace kovra::server

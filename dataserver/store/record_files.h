@@ -1,0 +1,29 @@
+// Record files: how a record of one table reaches another table through
+// plain file copies. "BCFileName" on a record writes the record into a small
+// file in the folder "RegistrosExportados" beside the table's file, named
+// after the table file, "_REG_" and the record's handle, ending ".kreg", and
+// answers its path. Whoever copies that file next to another table file of
+// the same name (an archive folder) hands the record over: when that table
+// is opened, the record files found beside it are taken in (a record whose
+// key exists replaces its data and identifier) and removed.
+//
+// The file holds the record as block lines (HANDLE, ID, CHAVE, DADOS).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "dataserver/store/block_table.h"
+
+namespace kovra::server {
+
+inline constexpr const char* kExportFolder = "RegistrosExportados";
+
+// Answers the client path of the written file.
+std::string ExportRecordFile(const BlockTable& table, const BlockRecord& record);
+void RemoveExportedRecordFile(const BlockTable& table, std::int32_t handle);
+
+// Answers the records as they now are in `table`.
+std::vector<BlockRecord> ImportRecordFiles(BlockTable& table);
+
+}  // namespace kovra::server
