@@ -66,7 +66,7 @@ std::optional<std::string_view> FrameReceiveBuffer::PeekFrame() {
     if (!frameEnd_) {
         if (HeldBytes() == 0 || !FindStart()) return std::nullopt;
         size_t end = 0;
-        switch (ClassifyBody(end)) {
+        switch (ClassifyBody(*start_ + kStartSize, end)) {
             case BodyState::kComplete:
                 frameEnd_ = end;
                 break;
@@ -113,8 +113,10 @@ bool FrameReceiveBuffer::FindStart() {
     return true;
 }
 
-FrameReceiveBuffer::BodyState FrameReceiveBuffer::ClassifyBody(size_t& frameEnd) const {
-    const size_t body = *start_ + kStartSize;
+// Whether the bytes from `body` on hold a whole zstd frame closed by an end marker, the
+// beginning of one, or something else.
+FrameReceiveBuffer::BodyState FrameReceiveBuffer::ClassifyBody(size_t body,
+                                                               size_t& frameEnd) const {
     const char* data = bytes_.Data() + body;
     const size_t available = Size() - body;
     if (available == 0) return BodyState::kIncomplete;
@@ -135,7 +137,9 @@ FrameReceiveBuffer::BodyState FrameReceiveBuffer::ClassifyBody(size_t& frameEnd)
 }
 
 // Finds the first end marker after the start marker, resuming where the last scan stopped.
-// With lookForNextFrame it goes on until an end marker is followed by a whole start marker.
+// With lookForNextFrame it goes on until an end marker is followed by a start marker and a
+// whole frame: only that shows the frame being looked at is damaged, since its compressed
+// bytes may hold the markers themselves.
 void FrameReceiveBuffer::ScanEndMarkers(bool lookForNextFrame) {
     size_t from = std::max(endScan_, *start_ + kStartSize);
     for (;;) {
@@ -146,12 +150,19 @@ void FrameReceiveBuffer::ScanEndMarkers(bool lookForNextFrame) {
         }
         const size_t marker = from + found;
         if (!firstEnd_) firstEnd_ = marker;
+        endScan_ = marker;
+        if (!lookForNextFrame) return;
         const size_t after = marker + kEndSize;
         const size_t available = Size() - after;
-        if (!lookForNextFrame || StartsLike(bytes_.Data() + after, available, kFrameStartMarker)) {
-            endScan_ = marker;
-            if (lookForNextFrame && available >= kStartSize) nextFrameSeen_ = true;
-            return;
+        if (StartsLike(bytes_.Data() + after, available, kFrameStartMarker)) {
+            if (available < kStartSize) return;  // decided when more bytes come
+            size_t nextEnd = 0;
+            const BodyState next = ClassifyBody(after + kStartSize, nextEnd);
+            if (next == BodyState::kIncomplete) return;
+            if (next == BodyState::kComplete) {
+                nextFrameSeen_ = true;
+                return;
+            }
         }
         from = marker + 1;
     }

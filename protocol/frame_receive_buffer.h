@@ -4,8 +4,10 @@
 // A frame begins at the first start marker. Its end is found from the compressed data
 // itself when that is a well-formed zstd frame: the end marker right after the zstd frame
 // closes it, so an end marker that happens to sit inside the compressed bytes does not cut
-// the message. While such a frame is still arriving the buffer waits for it. Bytes that are
-// not a zstd frame (damage, garbage) end at the first end marker after the start marker.
+// the message. While such a frame is still arriving the buffer waits for it, unless a whole
+// further frame already follows an end marker: then the frame's own header was damaged.
+// Bytes that are not a zstd frame (damage, garbage) end at the first end marker after the
+// start marker.
 //
 // Frames are taken from a read offset and the buffer is compacted now and then, so taking
 // many frames out of one large read does not copy the rest once per frame. The buffer never
@@ -44,7 +46,7 @@ class FrameReceiveBuffer {
     size_t Size() const { return static_cast<size_t>(bytes_.Count()); }
     std::string_view Held(size_t from) const;
     bool FindStart();
-    BodyState ClassifyBody(size_t& frameEnd) const;
+    BodyState ClassifyBody(size_t body, size_t& frameEnd) const;
     void ScanEndMarkers(bool lookForNextFrame);
     void ForgetCandidate();
     void EnforceLimit();
