@@ -39,7 +39,7 @@ void tBlocoDados::OnRemoving(char*) {}
 // capacity or the count never exposes old bytes.
 bool tBlocoDados::Reallocate(int32_t capacity, bool withSlack) {
     const int64_t need = static_cast<int64_t>(capacity) * recordSize_;
-    if (capacity < 0 || need > kMaxStorageBytes) return false;
+    if (capacity < 0 || need < 0 || need > kMaxStorageBytes) return false;
     if (need > allocated_) {
         int64_t target = need;
         if (withSlack) target = std::max(need, std::min(kMaxStorageBytes, allocated_ * 3 / 2));
