@@ -4,6 +4,7 @@
 
 #include "dataserver/store/record_files.h"
 #include "dataserver/store/store_error.h"
+#include "foundation/text_rules.h"
 
 namespace kovra::server {
 
@@ -40,13 +41,7 @@ std::string KeyParam(const RequestParams& params, std::string_view name) {
 }
 
 std::string TrimmedFile(const RequestParams& params) {
-    std::string_view file = params.TextOr("BDNOMEARQUIVO", "");
-    // Pre-C++23 string_view has no trim; blanks around a file name never matter.
-    while (!file.empty() && file.front() == ' ')
-        file.remove_prefix(1);
-    while (!file.empty() && file.back() == ' ')
-        file.remove_suffix(1);
-    return std::string(file);
+    return Trim(params.TextOr("BDNOMEARQUIVO", ""));
 }
 
 }  // namespace

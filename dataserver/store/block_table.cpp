@@ -27,15 +27,15 @@ void BindAlternate(SqliteStatement& statement, int index, std::string_view key) 
     }
 }
 
-// A key that is a positive decimal number of up to 9 digits.
+// A key that is a positive decimal number that fits an identifier.
 std::int64_t KeyNumber(std::string_view key) {
-    if (key.empty() || key.size() > 9) return 0;
+    if (key.empty() || key.size() > 10) return 0;
     std::int64_t value = 0;
     for (char c : key) {
         if (c < '0' || c > '9') return 0;
         value = value * 10 + (c - '0');
     }
-    return value;
+    return value <= 2147483647 ? value : 0;
 }
 
 }  // namespace

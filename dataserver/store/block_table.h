@@ -7,7 +7,7 @@
 //
 // Identifiers by mode: None keeps 0; Sequence numbers a table's records 1, 2,
 // 3, ... (never reusing a number); Unique takes the key's number when the key
-// is a positive decimal number of up to 9 digits that no record uses yet, and
+// is a positive decimal number (up to 10 digits, 32 bits) that no record uses yet, and
 // otherwise the next number of the same sequence.
 //
 // Position reads follow insertion order, or key order (bytes, then handle)

@@ -1,5 +1,6 @@
 #include "dataserver/store/office_store.h"
 
+#include "dataclient/codec/commands.h"
 #include "dataclient/codec/reply_layouts.h"
 #include "dataserver/store/office_layout.h"
 #include "dataserver/store/store_error.h"
@@ -61,16 +62,30 @@ ReplyEnvelope OfficeStore::Handle(int session, const RequestEnvelope& request,
 
 ReplyEnvelope OfficeStore::Dispatch(int session, const RequestEnvelope& request,
                                     const std::function<void()>& keepAlive) {
+    const CommandSpec* command = FindCommand(request.Command);
+    if (command == nullptr) {
+        throw StoreError("Comando " + std::to_string(request.Command) + " n\xE3o suportado.");
+    }
+    if (auto bad = FindBadParameter(*command, request); !bad.empty()) {
+        throw StoreError("Par\xE2metro " + bad + " inv\xE1lido ou n\xE3o informado.");
+    }
     ReplyEnvelope reply;
     reply.RequestNumber = request.RequestNumber;
-    if (RawCommands::Handles(request.Command)) {
+    if (RawCommands::Handles(command->Number)) {
         reply.Data = raw_.Handle(session, request);
-    } else if (FileCommands::Handles(request.Command)) {
-        reply.Data = files_.Handle(session, request);
-    } else if (BlockCommands::Handles(request.Command)) {
-        reply.Data = BuildRecordBlockReply(blocks_.Handle(session, request, keepAlive));
-    } else {
-        throw StoreError("Comando " + std::to_string(request.Command) + " n\xE3o suportado.");
+        return reply;
+    }
+    switch (command->Reply) {
+        case ReplyLayout::FirstByte:
+        case ReplyLayout::IndividualFile:
+            reply.Data = files_.Handle(session, request);
+            break;
+        case ReplyLayout::RecordBlock:
+            reply.Data = BuildRecordBlockReply(blocks_.Handle(session, request, keepAlive));
+            break;
+        default:
+            // Authentication belongs to the network side, before any session work.
+            throw StoreError("Comando " + std::string(command->Name) + " n\xE3o suportado.");
     }
     return reply;
 }
