@@ -5,7 +5,7 @@
 // Windows numbering of socket_error.h). Reading and sending never block.
 //
 // Nothing happens on its own: notifications run only while someone drives the
-// connection's I/O with RunIo or PollIo (the event pump, see socket_pump.h).
+// connection's I/O with RunIo or PollIo (the event pump, see tcd.h).
 // Everything, notifications included, runs on the thread that drives the I/O.
 
 #include <chrono>
@@ -13,9 +13,11 @@
 #include <functional>
 #include <string>
 
+#include "protocol/byte_connection.h"
+
 namespace kovra {
 
-class DataConnection {
+class DataConnection : public ByteConnection {
   public:
     struct Handlers {
         std::function<void()> connected;
@@ -34,17 +36,10 @@ class DataConnection {
     // Starts resolving and connecting; the answer comes through the handlers.
     virtual void OpenAsync(const std::string& host, int port) = 0;
     virtual bool IsConnecting() const = 0;
-    virtual bool IsOpen() const = 0;
     virtual void Close() = 0;
 
-    // Bytes that can be read now without waiting.
-    virtual std::size_t PendingBytes() = 0;
-    // Reads up to count bytes without waiting; answers the bytes read, or -1
-    // when the connection failed (it is then closed).
-    virtual long Read(void* destination, std::size_t count) = 0;
-    // Hands bytes to the connection without blocking for long; answers how
-    // many were accepted (possibly 0), or -1 when the connection failed.
-    virtual long Send(const void* source, std::size_t count) = 0;
+    // IsOpen, PendingBytes, Read and Send are the framing's (ByteConnection).
+    // A failed Read or Send closes the connection.
 
     // Runs ready notifications, waiting at most maxWait for the first one.
     virtual void RunIo(std::chrono::milliseconds maxWait) = 0;

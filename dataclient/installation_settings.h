@@ -1,0 +1,19 @@
+#pragma once
+// What an installation of the programs knows about its office's data server
+// beyond address and port: the access token the server expects at
+// authentication and the name it must answer with. The programs fill it (from
+// their installation's configuration); nothing here is built into a program.
+
+#include <string>
+
+namespace kovra {
+
+struct InstallationSettings {
+    // 23 upper-case letters and digits, sent with command 61.
+    std::string AccessToken;
+    // The name the data server must answer at authentication; the main window
+    // refuses any other server.
+    std::string ExpectedServerName;
+};
+
+}  // namespace kovra

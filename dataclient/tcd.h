@@ -1,0 +1,245 @@
+#pragma once
+// TCD: the data client, the one object through which a process talks to the
+// office's data server. It owns the connection, authenticates right after
+// connecting, and issues one numbered request at a time, waiting for its reply
+// while the event pump keeps the program responsive.
+//
+// Thread rules: everything, the connection's notifications included, runs on
+// the thread that calls it (the UI thread). A request made while another one
+// waits (from an event processed during the wait) is refused with code 8.
+//
+// The pump: while a reply is awaited, and whenever the program is idle, the
+// connection's I/O must be driven. Without a pump of its own, TCD drives it by
+// running the connection's I/O, waiting up to a few milliseconds for the next
+// event (this is what the tests and the command-line programs use). The
+// windows install an EventPump whose ProcessEvents lets Qt process its pending
+// events (QCoreApplication::processEvents) and then calls PollIo() on the
+// connection; while the UI is idle, a QSocketNotifier on the connection's
+// descriptor (AsioConnection::NativeHandle) and a short QTimer call PollIo() so
+// that connects, closes and readable notifications also run between requests.
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dataclient/codec/envelope.h"
+#include "dataclient/connection.h"
+#include "dataclient/installation_settings.h"
+#include "dataclient/server_error.h"
+#include "protocol/data_block.h"
+#include "protocol/prot_com_socket.h"
+
+namespace kovra {
+
+class EventPump;
+class ProgressIndicator;
+class tClienteBD;
+class tMovListaCdHandles;
+
+class TCD {
+  public:
+    static constexpr int kDefaultPort = 499;
+    static constexpr int32_t kDefaultReplyTimeLimitMs = 60000;
+    static constexpr std::string_view kDefaultAddress = "localhost";
+
+    // With no connection given, a standalone-Asio one.
+    explicit TCD(std::unique_ptr<DataConnection> connection = nullptr);
+    ~TCD();
+    TCD(const TCD&) = delete;
+    TCD& operator=(const TCD&) = delete;
+
+    // The process-wide client; tables use it unless given another. Set by the
+    // program when it creates its client (nullptr when none).
+    static TCD* Global();
+    static void SetGlobal(TCD* client);
+
+    // ---- Settings ------------------------------------------------------------
+    const std::string& Address() const { return address_; }
+    void SetAddress(std::string_view address);
+    int Port() const { return port_; }
+    void SetPort(int port) { port_ = port; }
+    // Folder of "propriedadesclientedados.ini" and "servidores.TXT"; the user's
+    // data folder unless set.
+    const std::filesystem::path& WorkingFolder() const { return workingFolder_; }
+    void SetWorkingFolder(std::filesystem::path folder) { workingFolder_ = std::move(folder); }
+    std::filesystem::path SettingsFile() const;
+    // Defaults, then the settings file. A missing file leaves the defaults.
+    void LoadSettings();
+    // Answers false (after showing the error) when the file cannot be written.
+    bool SaveSettings();
+    InstallationSettings& Installation() { return installation_; }
+    // How long a reply may take before the user is asked whether to wait on.
+    int32_t ReplyTimeLimitMs() const { return replyTimeLimitMs_; }
+    void SetReplyTimeLimitMs(int32_t ms) { replyTimeLimitMs_ = ms; }
+    void SetSendTimeLimitMs(int32_t ms) { sendTimeLimitMs_ = ms; }
+
+    // ---- Connection ----------------------------------------------------------
+    void Activate();
+    void Deactivate();
+    bool IsActive() const;
+    bool Connecting() const { return connecting_; }
+    bool Accepted() const { return accepted_; }
+    void SetAccepted(bool accepted) { accepted_ = accepted; }
+    void StatusLines(std::vector<std::string>& lines) const;
+
+    const std::string& ServerName() const { return serverName_; }
+    double ServerVersion() const { return serverVersion_; }
+    const std::string& ServerDescription() const { return serverDescription_; }
+    int32_t ServerThreadId() const { return serverThreadId_; }
+    int SocketErrorCategory() const { return socketErrorCategory_; }
+    int SocketErrorCode() const { return socketErrorCode_; }
+
+    bool WaitCursor() const { return waitCursor_; }
+    void SetWaitCursor(bool on) { waitCursor_ = on; }
+
+    std::function<void(TCD&)> OnConnected;
+    std::function<void(TCD&)> OnDisconnected;
+    std::function<void(TCD&)> OnDeactivating;
+    // The connection opened or closed (the connection dialog refreshes).
+    std::function<void(TCD&)> OnStatusChanged;
+
+    // Changes every time a connection opens or closes. Handles and table entries
+    // given by the server belong to the connection that gave them; their owners
+    // keep the serial with them and treat a different one as "not open".
+    uint64_t ConnectionSerial() const { return connectionSerial_; }
+
+    // ---- Event pump ----------------------------------------------------------
+    // One turn: lets pending events run (the connection's I/O included).
+    void ProcessEvents();
+    // nullptr restores the built-in pump (the connection's I/O alone).
+    void SetEventPump(EventPump* pump) { pump_ = pump; }
+    DataConnection& Connection() { return *connection_; }
+
+    // ---- Requests ------------------------------------------------------------
+    // Steps one and two of every request: false, without a message, when not
+    // connected, or when another request waits (LastErrorCode 8 then).
+    bool CanIssue();
+    void BeginRequest(int command);
+    // Numbers, encodes, frames and sends. A value with a line break cannot be
+    // encoded: raises code 9. A failed send is left to the wait's time-out.
+    void SendRequest(RequestEnvelope& request);
+    // Waits for the reply of the request in progress; raises on failure.
+    void WaitReply();
+
+    // The whole request: answers false without sending when CanIssue does not
+    // allow it; otherwise sends, waits, checks the reply size the command table
+    // gives and runs `parse` on the reply data. Any EServidorDadosError on the
+    // way is shown once as an error with `prefix` before its text and raised.
+    bool Issue(RequestEnvelope request, std::string_view prefix,
+               const std::function<void(std::string_view data)>& parse = {});
+
+    // Records an error of the operation named by prefix and shows it once.
+    void ReportError(std::string_view prefix, const EServidorDadosError& error);
+    // Runs f; an EServidorDadosError it raises is reported with prefix and raised on.
+    template <typename F>
+    decltype(auto) RaiseShownOnError(std::string_view prefix, F&& f) {
+        try {
+            return f();
+        } catch (const EServidorDadosError& error) {
+            ReportError(prefix, error);
+            throw;
+        }
+    }
+
+    // ---- Database handles (handle_commands.cpp) --------------------------------
+    // Slots may be null; positions count every slot from 0.
+    void CreateHandles(std::span<tClienteBD* const> handles);
+    bool OpenHandles(std::span<tClienteBD* const> handles);
+    void CloseHandles(std::span<tClienteBD* const> handles);
+
+    // ---- Files on the data server (remote_files.cpp) ---------------------------
+    static constexpr int32_t kFilePieceSize = 524288;
+    struct OpenedFile {
+        int32_t Number = 0;  // above 0 when opened
+        int32_t Size = 0;
+    };
+    bool CreateFolder(std::string_view path);
+    bool DeleteServerFile(std::string_view path);
+    bool ServerFileExists(std::string_view path);
+    // create: "AICreateSingle" (for writing) instead of "AIOpen".
+    OpenedFile OpenFile(std::string_view path, bool create);
+    bool CloseFile(int32_t file);
+    bool TruncateFile(int32_t file);
+    // Answers the bytes read into destination (at most count).
+    int32_t ReadFile(int32_t file, int32_t count, char* destination);
+    int32_t WriteFile(int32_t file, int32_t count, const char* source);
+    bool ReadTextFile(std::string_view path, std::vector<std::string>& lines,
+                      ProgressIndicator* progress = nullptr);
+    bool ReadFileToStream(std::string_view path, std::string& stream,
+                          ProgressIndicator* progress = nullptr);
+    bool WriteStreamToFile(std::string_view path, std::string_view stream,
+                           ProgressIndicator* progress = nullptr);
+
+    bool Busy() const { return busy_; }
+    int32_t RequestCounter() const { return requestCounter_; }
+    int32_t RequestNumber() const { return requestNumber_; }
+    int32_t Command() const { return command_; }
+    int32_t ReplyCode() const { return replyCode_; }
+    const std::string& ReplyText() const { return reply_.Message; }
+    const std::string& ReplyData() const { return reply_.Data; }
+    int32_t LastErrorCode() const { return lastErrorCode_; }
+    const std::string& LastErrorText() const { return lastErrorText_; }
+
+    tMovListaCdHandles& Handles() { return *handles_; }
+
+  private:
+    void HandleConnected();
+    void HandleClosed();
+    void HandleError(int category, int number);
+    bool Authenticate();
+    void ResetServerInfo();
+    // Takes out every frame received; true when one said "still working".
+    bool TakeReplies();
+    void ParseReply(const tBlocoDados& frame);
+    bool AskToWaitOn();
+    [[noreturn]] void Fail(int code, const std::string& text = {});
+
+    std::unique_ptr<DataConnection> connection_;
+    tSDProtComSocket framing_;
+    std::unique_ptr<tMovListaCdHandles> handles_;
+    EventPump* pump_ = nullptr;
+    std::recursive_mutex connectLock_;
+
+    std::string address_{kDefaultAddress};
+    int port_ = kDefaultPort;
+    std::filesystem::path workingFolder_;
+    InstallationSettings installation_;
+    int32_t replyTimeLimitMs_ = kDefaultReplyTimeLimitMs;
+    int32_t sendTimeLimitMs_ = tSDProtComSocket::kSendTimeLimitMs;
+
+    bool connecting_ = false;
+    bool accepted_ = false;
+    bool waitCursor_ = true;
+    uint64_t connectionSerial_ = 0;
+    std::string serverName_;
+    double serverVersion_ = 0;
+    std::string serverDescription_;
+    int32_t serverThreadId_ = 0;
+    int socketErrorCategory_ = 0;
+    int socketErrorCode_ = 0;
+
+    int32_t requestCounter_ = 0;
+    int32_t requestNumber_ = 0;
+    bool busy_ = false;
+    bool replyArrived_ = false;
+    int32_t command_ = 0;
+    int32_t replyCode_ = -1;
+    ReplyEnvelope reply_;
+    int32_t lastErrorCode_ = 0;
+    std::string lastErrorText_;
+
+    // Buffers reused by every request, so large transfers do not allocate anew.
+    std::string encoded_;
+    tBlocoDados plainFrame_{1};
+    tBlocoDados packedFrame_{1};
+    tBlocoDados receivedFrame_{1};
+};
+
+}  // namespace kovra

@@ -1,0 +1,149 @@
+// The request discipline: one numbered request at a time, sent framed and
+// compressed, its reply awaited while the pump runs.
+
+#include <chrono>
+
+#include "dataclient/codec/commands.h"
+#include "dataclient/server_error.h"
+#include "dataclient/tcd.h"
+#include "dataclient/user_messages.h"
+#include "protocol/frame_markers.h"
+
+namespace kovra {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Leaves Busy false however the request ends.
+class BusyGuard {
+  public:
+    explicit BusyGuard(bool& busy) : busy_(busy) {}
+    ~BusyGuard() { busy_ = false; }
+    BusyGuard(const BusyGuard&) = delete;
+    BusyGuard& operator=(const BusyGuard&) = delete;
+
+  private:
+    bool& busy_;
+};
+
+constexpr const char* kWaitOnQuestion =
+    "Tempo m\xE1ximo de resposta do servidor esgotado. Continuar na espera ?";
+
+}  // namespace
+
+bool TCD::CanIssue() {
+    if (!connection_->IsOpen()) return false;
+    if (busy_) {
+        lastErrorCode_ = kErrBusy;
+        lastErrorText_ = ServerErrorText(kErrBusy);
+        return false;
+    }
+    return true;
+}
+
+void TCD::BeginRequest(int command) {
+    busy_ = true;
+    command_ = command;
+    replyCode_ = -1;
+    replyArrived_ = false;
+    reply_.Message.clear();
+    reply_.Data.clear();
+    lastErrorCode_ = 0;
+}
+
+void TCD::Fail(int code, const std::string& text) {
+    lastErrorCode_ = code;
+    throw EServidorDadosError(code, text);
+}
+
+void TCD::SendRequest(RequestEnvelope& request) {
+    request.RequestNumber = requestNumber_;
+    encoded_.clear();
+    if (EncodeRequest(request, encoded_) != CodecError::None) Fail(kErrInvalidParameter);
+    LayOutPlainFrame(encoded_, plainFrame_);
+    if (!framing_.PackFrame(plainFrame_, packedFrame_) || packedFrame_.Count() == 0) return;
+    tSDProtComSocket::SendAll(*connection_, packedFrame_.Data(), packedFrame_.Count(),
+                              sendTimeLimitMs_);
+}
+
+void TCD::ParseReply(const tBlocoDados& frame) {
+    if (frame.Count() < static_cast<int32_t>(kFrameMarkersSize)) return;
+    const std::string_view plain(frame.Data(), static_cast<size_t>(frame.Count()));
+    if (plain.substr(0, kFrameStartMarker.size()) != kFrameStartMarker) return;
+    // Decoded in place of the previous reply so its buffers are reused.
+    ReplyEnvelope& reply = reply_;
+    const int32_t wanted = requestNumber_;
+    const CodecError error = DecodeReply(FrameMessage(frame), reply);
+    if (error != CodecError::None || reply.RequestNumber != wanted) {
+        // Damaged, or the late answer of an abandoned request.
+        reply.Message.clear();
+        reply.Data.clear();
+        return;
+    }
+    replyCode_ = reply.ResultCode;
+    replyArrived_ = true;
+}
+
+bool TCD::TakeReplies() {
+    bool keptAlive = false;
+    while (!replyArrived_ && framing_.TakeFrame(receivedFrame_)) {
+        ParseReply(receivedFrame_);
+        if (replyArrived_ && replyCode_ == 2) {
+            // Still working: not the answer, but it restarts the time.
+            replyArrived_ = false;
+            replyCode_ = -1;
+            keptAlive = true;
+        }
+    }
+    return keptAlive;
+}
+
+bool TCD::AskToWaitOn() {
+    return client_messages::Ask(kWaitOnQuestion);
+}
+
+void TCD::WaitReply() {
+    BusyGuard guard(busy_);
+    Clock::time_point start = Clock::now();
+    for (;;) {
+        if (TakeReplies()) start = Clock::now();
+        if (replyArrived_) break;
+        if (!connection_->IsOpen()) Fail(kErrConnectionLost);
+        if (Clock::now() - start > std::chrono::milliseconds(replyTimeLimitMs_)) {
+            if (!AskToWaitOn()) break;
+            start = Clock::now();
+        }
+        ProcessEvents();
+    }
+    if (!replyArrived_) Fail(kErrTimeout);
+    if (replyCode_ != 0) Fail(kErrServer, reply_.Message);
+}
+
+bool TCD::Issue(RequestEnvelope request, std::string_view prefix,
+                const std::function<void(std::string_view data)>& parse) {
+    if (!CanIssue()) return false;
+    requestNumber_ = ++requestCounter_;
+    BeginRequest(request.Command);
+    BusyGuard guard(busy_);
+    try {
+        SendRequest(request);
+        WaitReply();
+        const CommandSpec* spec = FindCommand(request.Command);
+        if (spec != nullptr && !ReplySizeAcceptable(*spec, reply_.Data.size())) {
+            Fail(kErrUnexpectedData);
+        }
+        if (parse) parse(reply_.Data);
+    } catch (const EServidorDadosError& error) {
+        ReportError(prefix, error);
+        throw;
+    }
+    return true;
+}
+
+void TCD::ReportError(std::string_view prefix, const EServidorDadosError& error) {
+    lastErrorCode_ = error.Code();
+    lastErrorText_ = std::string(prefix) + error.what();
+    client_messages::ShowError(lastErrorText_);
+}
+
+}  // namespace kovra
