@@ -1,7 +1,6 @@
 #include "protocol/out_of_memory.h"
 
-#include <cstdio>
-
+#include "foundation/message_port.h"
 #include "foundation/program_info.h"
 
 namespace kovra {
@@ -11,9 +10,7 @@ std::string OutOfMemoryMessage() {
 }
 
 void ReportOutOfMemory() {
-    // TODO(ports): show it as an error through the message port once that port exists.
-    const std::string text = OutOfMemoryMessage();
-    std::fwrite(text.data(), 1, text.size(), stderr);
+    ShowError(OutOfMemoryMessage());
 }
 
 }  // namespace kovra

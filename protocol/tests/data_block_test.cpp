@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/testing/recording_message_port.h"
 #include "protocol/out_of_memory.h"
 
 namespace kovra {
@@ -399,13 +400,18 @@ TEST(DataBlockCopy, CopyToHandsEveryRecordToReceive) {
 TEST(DataBlockAllocation, StorageThatCannotGrowLeavesAnEmptyUsableBlock) {
     KeyedBlock block;
     Fill(block, 3);
-    testing::internal::CaptureStderr();
+    RecordingMessagePort messages;
+    ScopedMessagePort use(messages);
     block.SetCapacity(INT32_MAX / 4);  // far more bytes than a block may hold
-    const std::string shown = testing::internal::GetCapturedStderr();
     EXPECT_EQ(block.Capacity(), 0);
     EXPECT_EQ(block.Count(), 0);
     EXPECT_EQ(block.removed, (std::vector<int32_t>{0, 1, 2}));
-    EXPECT_TRUE(shown.starts_with("Erro Alocando Bloco de Dados. Falta de Mem\xF3ria.\r"));
+    const std::vector<RecordingMessagePort::Entry> shown = messages.Entries();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].Op, RecordingMessagePort::Operation::Show);
+    EXPECT_EQ(shown[0].Kind, 'E');
+    EXPECT_TRUE(shown[0].Text.starts_with("Erro Alocando Bloco de Dados. Falta de Mem\xF3ria.\r"));
+    EXPECT_NE(shown[0].Text.find("HeapErrorCode"), std::string::npos);  // the heap report
     EXPECT_EQ(block.At(0), nullptr);
     block.Add("N", 5);
     EXPECT_EQ(block.Tags(), (std::vector<int32_t>{5}));
