@@ -11,6 +11,11 @@ namespace kovra::server {
 namespace {
 
 constexpr std::size_t kMaxComponent = 255;
+
+// Files of the server program beside the storage root's client files: its
+// settings hold the access token and the address it listens on, so no client
+// may read or replace them.
+constexpr std::string_view kReservedRootNames[] = {"DATASERVER.INI", "DATASERVER.INI.TMP"};
 constexpr std::size_t kMaxPath = 1024;
 
 std::string Refusal(std::string_view clientPath, std::string_view why) {
@@ -56,6 +61,9 @@ std::string SplitComponents(std::string_view path, std::vector<std::string>& par
         current.clear();
     }
     if (parts.empty()) return "caminho vazio";
+    for (auto reserved : kReservedRootNames) {
+        if (FileNameFold(parts.front()) == reserved) return "arquivo reservado do servidor";
+    }
     return {};
 }
 

@@ -8,8 +8,9 @@
 // other control character, a leading separator (an absolute or UNC path), a
 // ":" anywhere (drive letters, alternate streams), an empty component other
 // than one trailing separator, a component that begins with "." ("." and
-// ".." climb; other dot names are the server's own and are not served), and
-// components or paths too long for the file system.
+// ".." climb; other dot names are the server's own and are not served), the
+// server's settings file at the root, and components or paths too long for
+// the file system.
 #pragma once
 
 #include <filesystem>
