@@ -3,9 +3,9 @@
 #include <fstream>
 #include <iterator>
 
-#include "dataclient/interim_ports.h"
 #include "dataclient/tcd.h"
-#include "dataclient/user_messages.h"
+#include "foundation/message_port.h"
+#include "foundation/progress_indicator.h"
 #include "foundation/text_rules.h"
 
 namespace kovra {
@@ -58,7 +58,7 @@ bool tCfgArquivos::LoadConfig(bool show) {
         std::string text = "N\xE3o foi poss\xEDvel abrir o arquivo (" + FileName + ").";
         if (Remote) text += " ";
         if (Messages != nullptr) Messages->push_back(text);
-        if (show && !IsBlank(text)) client_messages::ShowInformation(text);
+        if (show && !IsBlank(text)) ShowInformation(text);
         return false;
     }
     Parse();

@@ -3,7 +3,7 @@
 #include "dataclient/cfg_arquivos.h"
 #include "dataclient/local_file.h"
 #include "dataclient/tcd.h"
-#include "dataclient/user_messages.h"
+#include "foundation/message_port.h"
 #include "foundation/number_text.h"
 #include "foundation/text_rules.h"
 
@@ -40,8 +40,8 @@ bool TCD::SaveSettings() {
     const std::string content =
         "SERVIDOR=" + Trim(address_) + "\r\n" + "PORTA=" + std::to_string(port_) + "\r\n";
     if (WriteWholeFile(SettingsFile(), content)) return true;
-    client_messages::ShowError("Erro gravando propriedades do cliente de dados (" +
-                               SettingsFile().string() + ") ...");
+    ShowError("Erro gravando propriedades do cliente de dados (" + SettingsFile().string() +
+              ") ...");
     return false;
 }
 

@@ -3,9 +3,9 @@
 // not be made, leaves the block exactly as it was.
 
 #include "dataclient/codec/request_builders.h"
-#include "dataclient/interim_ports.h"
 #include "dataclient/record_block.h"
 #include "dataclient/tcd.h"
+#include "foundation/progress_indicator.h"
 
 namespace kovra {
 
@@ -62,7 +62,7 @@ tBlocoRegClienteBC::Outcome tBlocoRegClienteBC::FetchAll(std::vector<BlockLineRe
         if (outcome == Outcome::kNotSent) return outcome;
         if (outcome == Outcome::kRefused) break;
         start += sent;
-        if (progress != nullptr) progress->StepBy(static_cast<int32_t>(records.size() - before));
+        if (progress != nullptr) progress->Step(static_cast<int32_t>(records.size() - before));
     }
     return Outcome::kOk;
 }
@@ -77,7 +77,7 @@ tBlocoRegClienteBC::Outcome tBlocoRegClienteBC::FetchOneByOne(std::vector<BlockL
         if (outcome == Outcome::kRefused) break;
         records.push_back({reply.FirstValue, reply.SecondValue, reply.Text, reply.Body});
         LoadedStamp = Status.ChangeStamp;
-        if (progress != nullptr) progress->StepBy(1);
+        if (progress != nullptr) progress->Step(1);
     }
     return Outcome::kOk;
 }

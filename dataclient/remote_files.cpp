@@ -9,10 +9,10 @@
 #include "dataclient/codec/commands.h"
 #include "dataclient/codec/reply_layouts.h"
 #include "dataclient/codec/request_builders.h"
-#include "dataclient/interim_ports.h"
 #include "dataclient/reply_checks.h"
 #include "dataclient/server_error.h"
 #include "dataclient/tcd.h"
+#include "foundation/progress_indicator.h"
 
 namespace kovra {
 namespace {
@@ -52,7 +52,7 @@ void StartProgress(ProgressIndicator* progress, int64_t maximum) {
 }
 
 void Advance(ProgressIndicator* progress, int32_t by) {
-    if (progress != nullptr) progress->StepBy(by);
+    if (progress != nullptr) progress->Step(by);
 }
 
 }  // namespace

@@ -2,8 +2,8 @@
 
 #include "dataclient/cfg_arquivos.h"
 #include "dataclient/local_file.h"
-#include "dataclient/user_messages.h"
 #include "foundation/comma_list.h"
+#include "foundation/message_port.h"
 #include "foundation/number_text.h"
 #include "foundation/text_rules.h"
 
@@ -33,7 +33,7 @@ class ServerListReader : public tCfgArquivos {
 }  // namespace
 
 std::string tMovListaCDServidores::Key(const tRegCDServidor& record) const {
-    return UpperText(record.Description);
+    return UpperText(Trim(record.Description));
 }
 
 void tMovListaCDServidores::LoadServers(const std::filesystem::path& folder) {
@@ -52,7 +52,7 @@ bool tMovListaCDServidores::SaveServers(const std::filesystem::path& folder) con
     }
     const std::filesystem::path file = folder / kFileName;
     if (WriteWholeFile(file, content)) return true;
-    client_messages::ShowError("Erro gravando lista de servidores (" + file.string() + ").");
+    ShowError("Erro gravando lista de servidores (" + file.string() + ").");
     return false;
 }
 

@@ -5,9 +5,9 @@
 #include "dataclient/asio_connection.h"
 #include "dataclient/data_folder.h"
 #include "dataclient/handle_list.h"
-#include "dataclient/interim_ports.h"
 #include "dataclient/socket_error.h"
-#include "dataclient/user_messages.h"
+#include "foundation/event_pump.h"
+#include "foundation/message_port.h"
 #include "foundation/text_rules.h"
 
 namespace kovra {
@@ -15,8 +15,9 @@ namespace {
 
 TCD* globalClient = nullptr;
 
-// How long the built-in pump waits for the connection's next event.
-constexpr std::chrono::milliseconds kIdleWait{20};
+// The longest the I/O sleeps in one turn when nothing happens on the connection:
+// short enough for the user interface to stay responsive between turns.
+constexpr std::chrono::milliseconds kIoSlice{10};
 
 std::string TwoDecimals(double value) {
     char buffer[64];
@@ -80,11 +81,8 @@ bool TCD::IsActive() const {
 }
 
 void TCD::ProcessEvents() {
-    if (pump_ != nullptr) {
-        pump_->ProcessEvents();
-    } else {
-        connection_->RunIo(kIdleWait);
-    }
+    ProcessPendingEvents();
+    connection_->RunIo(kIoSlice);
 }
 
 void TCD::ResetServerInfo() {
@@ -127,7 +125,7 @@ void TCD::HandleError(int category, int number) {
     socketErrorCategory_ = category;
     socketErrorCode_ = number;
     lastErrorText_ = SocketErrorMessage(category, number);
-    client_messages::ShowError(lastErrorText_);
+    ShowError(lastErrorText_);
 }
 
 void TCD::StatusLines(std::vector<std::string>& lines) const {

@@ -8,15 +8,17 @@
 // the thread that calls it (the UI thread). A request made while another one
 // waits (from an event processed during the wait) is refused with code 8.
 //
-// The pump: while a reply is awaited, and whenever the program is idle, the
-// connection's I/O must be driven. Without a pump of its own, TCD drives it by
-// running the connection's I/O, waiting up to a few milliseconds for the next
-// event (this is what the tests and the command-line programs use). The
-// windows install an EventPump whose ProcessEvents lets Qt process its pending
-// events (QCoreApplication::processEvents) and then calls PollIo() on the
-// connection; while the UI is idle, a QSocketNotifier on the connection's
-// descriptor (AsioConnection::NativeHandle) and a short QTimer call PollIo() so
-// that connects, closes and readable notifications also run between requests.
+// The pump: while a reply is awaited, every turn of the wait first lets the
+// process's current event pump run (foundation/event_pump.h: the windows'
+// pump is Qt's QCoreApplication::processEvents, so the UI stays responsive and
+// may even try a second request, which is refused), and then runs the
+// connection's I/O, sleeping in it at most a short slice unless an I/O event
+// (bytes, a close) wakes it at once. Between requests the program drives the
+// connection with ProcessEvents (a command-line program in its loop; the
+// windows from a QSocketNotifier on AsioConnection::NativeHandle plus a short
+// QTimer), so connects, authentication and closes happen while the UI is idle.
+// SocketEventPump (socket_event_pump.h) makes the same I/O the current pump
+// for programs without a UI toolkit.
 
 #include <chrono>
 #include <cstdint>
@@ -38,7 +40,6 @@
 
 namespace kovra {
 
-class EventPump;
 class ProgressIndicator;
 class tClienteBD;
 class tMovListaCdHandles;
@@ -111,10 +112,9 @@ class TCD {
     uint64_t ConnectionSerial() const { return connectionSerial_; }
 
     // ---- Event pump ----------------------------------------------------------
-    // One turn: lets pending events run (the connection's I/O included).
+    // One turn: the current event pump, then the connection's I/O (waiting at
+    // most a short slice for it).
     void ProcessEvents();
-    // nullptr restores the built-in pump (the connection's I/O alone).
-    void SetEventPump(EventPump* pump) { pump_ = pump; }
     DataConnection& Connection() { return *connection_; }
 
     // ---- Requests ------------------------------------------------------------
@@ -204,7 +204,6 @@ class TCD {
     std::unique_ptr<DataConnection> connection_;
     tSDProtComSocket framing_;
     std::unique_ptr<tMovListaCdHandles> handles_;
-    EventPump* pump_ = nullptr;
     std::recursive_mutex connectLock_;
 
     std::string address_{kDefaultAddress};

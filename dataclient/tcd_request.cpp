@@ -6,7 +6,7 @@
 #include "dataclient/codec/commands.h"
 #include "dataclient/server_error.h"
 #include "dataclient/tcd.h"
-#include "dataclient/user_messages.h"
+#include "foundation/message_port.h"
 #include "protocol/frame_markers.h"
 
 namespace kovra {
@@ -99,7 +99,7 @@ bool TCD::TakeReplies() {
 }
 
 bool TCD::AskToWaitOn() {
-    return client_messages::Ask(kWaitOnQuestion);
+    return AskConfirmation(kWaitOnQuestion);
 }
 
 void TCD::WaitReply() {
@@ -143,7 +143,7 @@ bool TCD::Issue(RequestEnvelope request, std::string_view prefix,
 void TCD::ReportError(std::string_view prefix, const EServidorDadosError& error) {
     lastErrorCode_ = error.Code();
     lastErrorText_ = std::string(prefix) + error.what();
-    client_messages::ShowError(lastErrorText_);
+    ShowError(lastErrorText_);
 }
 
 }  // namespace kovra
