@@ -2,6 +2,10 @@
 # its unit tests from <folder>/tests, warnings as errors on our own code.
 
 set(KOVRA_WARNINGS -Wall -Wextra -Werror)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # GCC 12 at -O2/-O3 reports -Wrestrict inside std::string concatenation (a known false alarm).
+    list(APPEND KOVRA_WARNINGS -Wno-restrict)
+endif()
 
 # kovra_library(<folder> SOURCES ... [DEPS ...])
 function(kovra_library folder)
