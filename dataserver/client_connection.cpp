@@ -1,0 +1,131 @@
+#include "dataserver/client_connection.h"
+
+namespace kovra::server {
+
+namespace {
+
+// Past this many unsent bytes the connection stops reading requests until the
+// client has taken its replies.
+constexpr std::size_t kOutgoingBacklog = std::size_t{8} << 20;
+
+}  // namespace
+
+ClientConnection::ClientConnection(asio::ip::tcp::socket socket, int sessionId,
+                                   RequestDispatcher& dispatcher, ConnectionLimits limits,
+                                   ClosedHandler onClosed)
+    : socket_(std::move(socket)),
+      session_{sessionId, false},
+      dispatcher_(dispatcher),
+      onClosed_(std::move(onClosed)),
+      channel_(limits.ReceiveBytes, limits.UnpackedBytes) {}
+
+void ClientConnection::Start() {
+    asio::error_code ignored;
+    socket_.set_option(asio::ip::tcp::no_delay(true), ignored);
+    socket_.non_blocking(true, ignored);
+    ReadMore();
+}
+
+void ClientConnection::Close() {
+    if (closed_) return;
+    closed_ = true;
+    asio::error_code ignored;
+    socket_.shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
+    socket_.close(ignored);
+    if (onClosed_) {
+        auto handler = std::move(onClosed_);
+        handler(session_.SessionId);
+    }
+}
+
+void ClientConnection::ReadMore() {
+    if (closed_ || reading_ || OutgoingBacklogged()) return;
+    reading_ = true;
+    socket_.async_read_some(
+        asio::buffer(readBuffer_),
+        [self = shared_from_this()](const asio::error_code& error, std::size_t count) {
+            self->OnRead(error, count);
+        });
+}
+
+void ClientConnection::OnRead(const asio::error_code& error, std::size_t count) {
+    reading_ = false;
+    if (closed_) return;
+    if (error) {
+        Close();
+        return;
+    }
+    channel_.Append(readBuffer_.data(), count);
+    AnswerFrames();
+    ReadMore();
+}
+
+void ClientConnection::AnswerFrames() {
+    auto sendInterim = [this](const ReplyEnvelope& interim) { Send(interim); };
+    std::string_view message;
+    for (;;) {
+        if (closed_) return;
+        auto taken = channel_.TakeMessage(message);
+        if (taken == FrameChannel::Taken::Nothing) return;
+        if (taken == FrameChannel::Taken::Damaged) {
+            Close();  // no request number to answer
+            return;
+        }
+        auto reply = dispatcher_.Dispatch(session_, message, sendInterim);
+        if (!reply) {
+            Close();
+            return;
+        }
+        Send(*reply);
+    }
+}
+
+void ClientConnection::Send(const ReplyEnvelope& reply) {
+    if (closed_) return;
+    envelope_.clear();
+    if (EncodeReply(reply, envelope_) != CodecError::None) {
+        envelope_.clear();
+        EncodeReply(FailureReply(reply.RequestNumber, "Resposta grande demais."), envelope_);
+    }
+    if (!channel_.PackMessage(envelope_, pending_)) {
+        Close();
+        return;
+    }
+    Flush();
+}
+
+void ClientConnection::Flush() {
+    if (closed_ || writing_ || pending_.empty()) return;
+    asio::error_code error;
+    auto written = socket_.write_some(asio::buffer(pending_), error);
+    if (error && error != asio::error::would_block && error != asio::error::try_again) {
+        Close();
+        return;
+    }
+    pending_.erase(0, written);
+    if (pending_.empty()) return;
+    writing_ = true;
+    inFlight_.swap(pending_);
+    asio::async_write(socket_, asio::buffer(inFlight_),
+                      [self = shared_from_this()](const asio::error_code& error, std::size_t) {
+                          self->OnWritten(error);
+                      });
+}
+
+void ClientConnection::OnWritten(const asio::error_code& error) {
+    writing_ = false;
+    inFlight_.clear();
+    if (closed_) return;
+    if (error) {
+        Close();
+        return;
+    }
+    Flush();
+    ReadMore();
+}
+
+bool ClientConnection::OutgoingBacklogged() const {
+    return pending_.size() + inFlight_.size() > kOutgoingBacklog;
+}
+
+}  // namespace kovra::server

@@ -1,0 +1,68 @@
+// One client's TCP connection on the server's event loop: reads bytes, takes
+// frames out, has each request dispatched to completion in arrival order and
+// writes the replies back. A connection whose bytes cannot be answered
+// (damaged or oversized frames, an unreadable request number) is closed; it
+// never takes the server or other connections down.
+//
+// Writes first go straight to the non-blocking socket; what the socket does
+// not take is queued and written asynchronously, so a client that stops
+// reading holds up only itself. While that queue is long, reading pauses.
+//
+// Thread rules: everything runs on the event loop's one thread.
+#pragma once
+
+#include <array>
+#include <asio.hpp>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "dataserver/frame_channel.h"
+#include "dataserver/request_dispatcher.h"
+
+namespace kovra::server {
+
+struct ConnectionLimits {
+    std::size_t ReceiveBytes = 0;   // unframed bytes held
+    std::size_t UnpackedBytes = 0;  // plain size of one message
+};
+
+class ClientConnection : public std::enable_shared_from_this<ClientConnection> {
+  public:
+    using ClosedHandler = std::function<void(int sessionId)>;
+
+    ClientConnection(asio::ip::tcp::socket socket, int sessionId, RequestDispatcher& dispatcher,
+                     ConnectionLimits limits, ClosedHandler onClosed);
+    ClientConnection(const ClientConnection&) = delete;
+    ClientConnection& operator=(const ClientConnection&) = delete;
+
+    void Start();
+    // Closes the socket; the closed handler runs once, from here or from the
+    // operation that found the connection gone.
+    void Close();
+    int SessionId() const { return session_.SessionId; }
+
+  private:
+    void ReadMore();
+    void OnRead(const asio::error_code& error, std::size_t count);
+    void AnswerFrames();
+    void Send(const ReplyEnvelope& reply);
+    void Flush();
+    void OnWritten(const asio::error_code& error);
+    bool OutgoingBacklogged() const;
+
+    asio::ip::tcp::socket socket_;
+    SessionState session_;
+    RequestDispatcher& dispatcher_;
+    ClosedHandler onClosed_;
+    FrameChannel channel_;
+    std::array<char, 64 * 1024> readBuffer_{};
+    std::string envelope_;  // reused for every reply
+    std::string pending_;   // framed bytes not yet handed to the socket
+    std::string inFlight_;  // framed bytes of the asynchronous write under way
+    bool reading_ = false;
+    bool writing_ = false;
+    bool closed_ = false;
+};
+
+}  // namespace kovra::server

@@ -1,0 +1,59 @@
+// The data server's network side: one Asio event loop that accepts clients on
+// a TCP address and serves every connection, each request to completion in
+// arrival order. Runs until Stop, SIGINT or SIGTERM, then closes every
+// connection (ending its session) and returns.
+//
+// Thread rules: Run on one thread; Stop may be called from the loop's thread
+// or through the signals.
+#pragma once
+
+#include <asio.hpp>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "dataserver/client_connection.h"
+#include "dataserver/request_dispatcher.h"
+#include "dataserver/server_settings.h"
+
+namespace kovra::server {
+
+struct SessionHooks {
+    std::function<void(int sessionId)> Open;
+    std::function<void(int sessionId)> Close;
+};
+
+class DataServer {
+  public:
+    DataServer(const ServerSettings& settings, RequestHandler handler, SessionHooks hooks);
+    ~DataServer();
+    DataServer(const DataServer&) = delete;
+    DataServer& operator=(const DataServer&) = delete;
+
+    // Binds and listens; answers an error text (one line), empty on success.
+    std::string Listen(const std::string& address, int port);
+    // The bound address and port, once listening ("127.0.0.1:40123").
+    std::string ListeningOn() const;
+
+    void Run();
+    void Stop();
+
+  private:
+    void Accept();
+    void OnAccepted(const asio::error_code& error, asio::ip::tcp::socket socket);
+    void OnConnectionClosed(int sessionId);
+
+    const ServerSettings& settings_;
+    SessionHooks hooks_;
+    RequestDispatcher dispatcher_;
+    asio::io_context io_{1};
+    asio::ip::tcp::acceptor acceptor_{io_};
+    asio::signal_set signals_{io_, SIGINT, SIGTERM};
+    asio::steady_timer acceptRetry_{io_};
+    std::map<int, std::shared_ptr<ClientConnection>> connections_;
+    int lastSessionId_ = 0;
+    bool stopping_ = false;
+};
+
+}  // namespace kovra::server

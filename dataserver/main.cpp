@@ -1,0 +1,120 @@
+// kovra-dataserver: creates an office, imports its companies and users, and
+// serves it. Parses the command line and wires the parts; nothing else.
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "dataserver/access_token.h"
+#include "dataserver/data_server.h"
+#include "dataserver/server_settings.h"
+#include "dataserver/store/office_service.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace kovra::server;
+
+constexpr const char* kUsage =
+    "usage: kovra-dataserver init [--demo] DIR\n"
+    "       kovra-dataserver serve DIR [--port N] [--address A]\n"
+    "       kovra-dataserver import-companies DIR FILE.csv\n"
+    "       kovra-dataserver import-users DIR FILE.csv\n";
+
+int Fail(const std::string& text) {
+    std::cerr << "kovra-dataserver: " << text << "\n";
+    return 1;
+}
+
+int Usage() {
+    std::cerr << kUsage;
+    return 2;
+}
+
+int Init(const std::vector<std::string>& args) {
+    bool demo = !args.empty() && args[0] == "--demo";
+    if (args.size() != (demo ? 2u : 1u)) return Usage();
+    fs::path dir = args.back();
+    if (fs::exists(SettingsPath(dir))) {
+        return Fail(SettingsPath(dir).string() + " exists: the office is already set up");
+    }
+    auto error = demo ? CreateDemoOffice(dir) : CreateOffice(dir);
+    if (!error.empty()) return Fail(error);
+    ServerSettings settings;
+    try {
+        settings.AccessToken = DrawAccessToken();
+    } catch (const std::exception& e) {
+        return Fail(e.what());
+    }
+    error = SaveSettings(dir, settings);
+    if (!error.empty()) return Fail(error);
+    std::cout << "office created in " << dir.string() << "; settings and access token in "
+              << SettingsPath(dir).string() << "\n";
+    return 0;
+}
+
+std::optional<int> ReadPort(const std::string& text) {
+    try {
+        std::size_t used = 0;
+        int port = std::stoi(text, &used);
+        if (used == text.size() && port >= 0 && port <= 65535) return port;
+    } catch (const std::exception&) {
+    }
+    return std::nullopt;
+}
+
+int Serve(const std::vector<std::string>& args) {
+    if (args.empty()) return Usage();
+    fs::path dir = args[0];
+    ServerSettings settings;
+    auto error = LoadSettings(dir, settings);
+    if (!error.empty()) return Fail(error);
+    for (std::size_t i = 1; i < args.size(); i += 2) {
+        if (i + 1 >= args.size()) return Usage();
+        if (args[i] == "--port") {
+            auto port = ReadPort(args[i + 1]);
+            if (!port) return Fail("--port must be a number from 0 to 65535");
+            settings.Port = *port;
+        } else if (args[i] == "--address") {
+            settings.Address = args[i + 1];
+        } else {
+            return Usage();
+        }
+    }
+    OfficeService service(dir);
+    DataServer server(
+        settings,
+        [&service](int session, const kovra::RequestEnvelope& request,
+                   const std::function<void()>& keepAlive) {
+            return service.Handle(session, request, keepAlive);
+        },
+        SessionHooks{[&service](int session) { service.OpenSession(session); },
+                     [&service](int session) { service.CloseSession(session); }});
+    error = server.Listen(settings.Address, settings.Port);
+    if (!error.empty()) return Fail(error);
+    std::cout << "kovra-dataserver listening on " << server.ListeningOn() << std::endl;
+    server.Run();
+    return 0;
+}
+
+int Import(const std::string& what, const std::vector<std::string>& args) {
+    if (args.size() != 2) return Usage();
+    auto error = what == "import-companies" ? ImportCompanies(args[0], args[1])
+                                            : ImportUsers(args[0], args[1]);
+    return error.empty() ? 0 : Fail(error);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) return Usage();
+    std::string command = argv[1];
+    std::vector<std::string> args(argv + 2, argv + argc);
+    if (command == "init") return Init(args);
+    if (command == "serve") return Serve(args);
+    if (command == "import-companies" || command == "import-users") return Import(command, args);
+    return Usage();
+}

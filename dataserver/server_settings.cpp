@@ -1,0 +1,140 @@
+#include "dataserver/server_settings.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "dataserver/access_token.h"
+
+namespace kovra::server {
+
+namespace {
+
+// The unpack limit must stay below what a frame's 32-bit buffers can hold.
+constexpr std::size_t kMinUnpackedBytes = std::size_t{1} << 16;
+constexpr std::size_t kMaxUnpackedBytes = std::size_t{1} << 30;
+
+std::string_view Trim(std::string_view text) {
+    auto first = text.find_first_not_of(" \t\r");
+    if (first == std::string_view::npos) return {};
+    auto last = text.find_last_not_of(" \t\r");
+    return text.substr(first, last - first + 1);
+}
+
+template <typename T>
+bool ReadNumber(std::string_view text, T& out) {
+    auto end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && ptr == end;
+}
+
+// Texts travel in authentication lines: CR, LF and "=" in a name would break them.
+bool IsLineSafe(std::string_view text) {
+    return text.find_first_of("\r\n") == text.npos;
+}
+
+std::string ApplySetting(std::string_view name, std::string_view value, ServerSettings& out) {
+    if (name == "PORT") {
+        if (!ReadNumber(value, out.Port) || out.Port < 0 || out.Port > 65535) {
+            return "PORT must be a number from 0 to 65535";
+        }
+    } else if (name == "ADDRESS") {
+        if (value.empty()) return "ADDRESS must not be empty";
+        out.Address = value;
+    } else if (name == "ACCESS_TOKEN") {
+        if (!IsWellFormedAccessToken(value)) {
+            return "ACCESS_TOKEN must be 23 upper-case letters and digits";
+        }
+        out.AccessToken = value;
+    } else if (name == "SERVER_NAME") {
+        if (value.empty() || value.size() > 255) return "SERVER_NAME must hold 1 to 255 characters";
+        out.ServerName = value;
+    } else if (name == "SERVER_VERSION") {
+        out.ServerVersion = value;
+    } else if (name == "SERVER_DESCRIPTION") {
+        out.ServerDescription = value;
+    } else if (name == "MAX_UNPACKED_BYTES") {
+        if (!ReadNumber(value, out.MaxUnpackedBytes) || out.MaxUnpackedBytes < kMinUnpackedBytes ||
+            out.MaxUnpackedBytes > kMaxUnpackedBytes) {
+            return "MAX_UNPACKED_BYTES must be a number from 65536 to 1073741824";
+        }
+    } else {
+        return "unknown setting " + std::string(name);
+    }
+    return IsLineSafe(value) ? "" : std::string(name) + " holds a line break";
+}
+
+}  // namespace
+
+std::filesystem::path SettingsPath(const std::filesystem::path& officeDir) {
+    return officeDir / kSettingsFileName;
+}
+
+std::string ParseSettings(std::string_view text, ServerSettings& out) {
+    int lineNumber = 0;
+    std::istringstream lines{std::string(text)};
+    for (std::string raw; std::getline(lines, raw);) {
+        ++lineNumber;
+        auto line = Trim(raw);
+        if (line.empty() || line.front() == '#' || line.front() == ';') continue;
+        auto equals = line.find('=');
+        if (equals == std::string_view::npos) {
+            return "line " + std::to_string(lineNumber) + ": expected NAME=value";
+        }
+        auto error = ApplySetting(Trim(line.substr(0, equals)), Trim(line.substr(equals + 1)), out);
+        if (!error.empty()) return "line " + std::to_string(lineNumber) + ": " + error;
+    }
+    if (out.AccessToken.empty()) return "ACCESS_TOKEN is missing";
+    return {};
+}
+
+std::string LoadSettings(const std::filesystem::path& officeDir, ServerSettings& out) {
+    auto path = SettingsPath(officeDir);
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return "cannot read " + path.string() + " (run init first)";
+    std::ostringstream text;
+    text << file.rdbuf();
+    auto error = ParseSettings(text.str(), out);
+    return error.empty() ? error : path.string() + ": " + error;
+}
+
+std::string FormatSettings(const ServerSettings& settings) {
+    std::ostringstream text;
+    text << "PORT=" << settings.Port << "\n"
+         << "ADDRESS=" << settings.Address << "\n"
+         << "ACCESS_TOKEN=" << settings.AccessToken << "\n"
+         << "SERVER_NAME=" << settings.ServerName << "\n"
+         << "SERVER_VERSION=" << settings.ServerVersion << "\n"
+         << "SERVER_DESCRIPTION=" << settings.ServerDescription << "\n"
+         << "MAX_UNPACKED_BYTES=" << settings.MaxUnpackedBytes << "\n";
+    return text.str();
+}
+
+std::string SaveSettings(const std::filesystem::path& officeDir, const ServerSettings& settings) {
+    auto path = SettingsPath(officeDir);
+    auto text = FormatSettings(settings);
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) return "cannot write " + path.string() + ": " + std::strerror(errno);
+    // An existing file keeps its old mode through O_CREAT; the token must not stay readable.
+    bool ok = ::fchmod(fd, 0600) == 0;
+    std::size_t written = 0;
+    while (ok && written < text.size()) {
+        auto n = ::write(fd, text.data() + written, text.size() - written);
+        if (n < 0 && errno == EINTR) continue;
+        ok = n > 0;
+        if (ok) written += static_cast<std::size_t>(n);
+    }
+    ok = ::fsync(fd) == 0 && ok;
+    int savedErrno = errno;
+    ok = ::close(fd) == 0 && ok;
+    if (!ok) return "cannot write " + path.string() + ": " + std::strerror(savedErrno);
+    return {};
+}
+
+}  // namespace kovra::server

@@ -1,0 +1,39 @@
+// The data server's settings: DIR/dataserver.ini, name=value lines. The file
+// holds the access token, so it is written readable by its owner only.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace kovra::server {
+
+inline constexpr std::string_view kSettingsFileName = "dataserver.ini";
+// The name a client expects (it checks it after authenticating): 31 characters.
+inline constexpr std::string_view kDefaultServerName = "KOVRA SERVIDOR DE DADOS OFICINA";
+inline constexpr std::string_view kDefaultServerVersion = "20210221.00";
+inline constexpr std::string_view kDefaultServerDescription = "Servidor de dados Kovra";
+inline constexpr std::size_t kDefaultMaxUnpackedBytes = std::size_t{64} << 20;
+
+struct ServerSettings {
+    int Port = 499;
+    std::string Address = "127.0.0.1";
+    std::string AccessToken;
+    std::string ServerName{kDefaultServerName};
+    std::string ServerVersion{kDefaultServerVersion};
+    std::string ServerDescription{kDefaultServerDescription};
+    std::size_t MaxUnpackedBytes = kDefaultMaxUnpackedBytes;
+};
+
+std::filesystem::path SettingsPath(const std::filesystem::path& officeDir);
+
+// Each answers an error text, empty on success. Unknown names and values out
+// of range are errors, so a mistyped setting is not silently ignored.
+std::string ParseSettings(std::string_view text, ServerSettings& out);
+std::string LoadSettings(const std::filesystem::path& officeDir, ServerSettings& out);
+std::string FormatSettings(const ServerSettings& settings);
+// Writes the file with mode 0600 (replacing one that exists).
+std::string SaveSettings(const std::filesystem::path& officeDir, const ServerSettings& settings);
+
+}  // namespace kovra::server

@@ -1,0 +1,103 @@
+#include "dataserver/server_settings.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <set>
+
+#include "dataserver/access_token.h"
+
+namespace kovra::server {
+namespace {
+
+constexpr const char* kToken = "ABCDEFGHIJKLMNOPQRSTUV1";
+
+TEST(ServerSettings, DefaultsAndOverrides) {
+    ServerSettings settings;
+    ASSERT_EQ(ParseSettings(std::string("ACCESS_TOKEN=") + kToken + "\n", settings), "");
+    EXPECT_EQ(settings.Port, 499);
+    EXPECT_EQ(settings.Address, "127.0.0.1");
+    EXPECT_EQ(settings.ServerName.size(), 31u);
+    EXPECT_EQ(settings.MaxUnpackedBytes, 64u << 20);
+
+    ASSERT_EQ(ParseSettings("# comment\r\n PORT = 5000 \r\nADDRESS=0.0.0.0\nSERVER_NAME=X Y\n"
+                            "SERVER_VERSION=20230101.00\nSERVER_DESCRIPTION=Escrit\xF3rio\n"
+                            "MAX_UNPACKED_BYTES=1048576\n",
+                            settings),
+              "");
+    EXPECT_EQ(settings.Port, 5000);
+    EXPECT_EQ(settings.Address, "0.0.0.0");
+    EXPECT_EQ(settings.ServerName, "X Y");
+    EXPECT_EQ(settings.ServerVersion, "20230101.00");
+    EXPECT_EQ(settings.ServerDescription, "Escrit\xF3rio");
+    EXPECT_EQ(settings.MaxUnpackedBytes, 1048576u);
+}
+
+TEST(ServerSettings, MistakesAreReportedNotIgnored) {
+    const std::string token = std::string("ACCESS_TOKEN=") + kToken + "\n";
+    struct Case {
+        std::string text;
+        const char* mentions;
+    };
+    const Case cases[] = {
+        {"PORT=499\n", "ACCESS_TOKEN"},
+        {"ACCESS_TOKEN=abcdefghijklmnopqrstuv1\n", "ACCESS_TOKEN"},
+        {"ACCESS_TOKEN=ABC\n", "ACCESS_TOKEN"},
+        {token + "PORT=65536\n", "PORT"},
+        {token + "PORT=12x\n", "PORT"},
+        {token + "PORTA=1\n", "PORTA"},
+        {token + "just text\n", "line 2"},
+        {token + "MAX_UNPACKED_BYTES=10\n", "MAX_UNPACKED_BYTES"},
+        {token + "SERVER_NAME=\n", "SERVER_NAME"},
+    };
+    for (const auto& c : cases) {
+        ServerSettings settings;
+        auto error = ParseSettings(c.text, settings);
+        EXPECT_NE(error.find(c.mentions), std::string::npos) << c.text << " -> " << error;
+    }
+}
+
+TEST(ServerSettings, SavedFileIsOwnerOnlyAndReadsBack) {
+    auto dir = std::filesystem::temp_directory_path() / ("kovra-settings-" + DrawAccessToken());
+    std::filesystem::create_directories(dir);
+    {
+        std::ofstream loose(SettingsPath(dir));  // an older file readable by others
+    }
+    std::filesystem::permissions(SettingsPath(dir), std::filesystem::perms::all);
+    ServerSettings settings;
+    settings.AccessToken = kToken;
+    settings.Port = 0;
+    ASSERT_EQ(SaveSettings(dir, settings), "");
+    struct stat info {};
+    ASSERT_EQ(::stat(SettingsPath(dir).c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    ServerSettings loaded;
+    ASSERT_EQ(LoadSettings(dir, loaded), "");
+    EXPECT_EQ(loaded.AccessToken, kToken);
+    EXPECT_EQ(loaded.Port, 0);
+    EXPECT_EQ(loaded.ServerName, settings.ServerName);
+    std::filesystem::remove_all(dir);
+    EXPECT_NE(LoadSettings(dir, loaded), "");
+}
+
+TEST(AccessToken, DrawnTokensAreWellFormedAndDiffer) {
+    std::set<std::string> seen;
+    for (int i = 0; i < 50; ++i) {
+        auto token = DrawAccessToken();
+        EXPECT_TRUE(IsWellFormedAccessToken(token)) << token;
+        seen.insert(token);
+    }
+    EXPECT_EQ(seen.size(), 50u);
+}
+
+TEST(AccessToken, Comparison) {
+    EXPECT_TRUE(SameAccessToken(kToken, kToken));
+    EXPECT_FALSE(SameAccessToken(kToken, "ABCDEFGHIJKLMNOPQRSTUV2"));
+    EXPECT_FALSE(SameAccessToken(kToken, "ABCDEFGHIJKLMNOPQRSTUV"));
+    EXPECT_FALSE(SameAccessToken(kToken, std::string(kToken) + "1"));
+    EXPECT_FALSE(SameAccessToken("", "")) << "a server without a token accepts nobody";
+}
+
+}  // namespace
+}  // namespace kovra::server
