@@ -41,10 +41,6 @@ std::string CreateOffice(const std::filesystem::path& dir) {
     return {};
 }
 
-std::string CreateDemoOffice(const std::filesystem::path& dir) {
-    return CreateOffice(dir);
-}
-
 std::string ImportCompanies(const std::filesystem::path&, const std::filesystem::path&) {
     return "Import is not available yet.";
 }
