@@ -41,12 +41,4 @@ std::string CreateOffice(const std::filesystem::path& dir) {
     return {};
 }
 
-std::string ImportCompanies(const std::filesystem::path&, const std::filesystem::path&) {
-    return "Import is not available yet.";
-}
-
-std::string ImportUsers(const std::filesystem::path&, const std::filesystem::path&) {
-    return "Import is not available yet.";
-}
-
 }  // namespace kovra::server
