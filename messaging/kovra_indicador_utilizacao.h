@@ -1,0 +1,31 @@
+#pragma once
+// tKovraIndicadorUtilizacaoUsuarios: the office's usage indicator, a 16-bit
+// value read from "\KovraIndicadorUtilizacaoUsuarios.Dat" in the messaging
+// folder at every connection. It chooses the folder of the office's access
+// settings (masterdata/access_settings.h).
+//
+// Thread rules: UI thread.
+
+#include <cstdint>
+#include <string_view>
+
+namespace kovra {
+
+class TCD;
+
+class tKovraIndicadorUtilizacaoUsuarios {
+  public:
+    static constexpr std::string_view kFile = "\\KovraIndicadorUtilizacaoUsuarios.Dat";
+    static constexpr std::string_view kKey = "INDUTIUSR";
+
+    static tKovraIndicadorUtilizacaoUsuarios& Instance();
+
+    // Resets the indicator to 0, then takes the first value of the key's comma
+    // list; a missing file, key or number leaves 0. Answers whether the file
+    // was read. The file is optional, so its absence is not shown.
+    bool Read(TCD* client = nullptr);
+
+    int16_t Indicator = 0;
+};
+
+}  // namespace kovra
