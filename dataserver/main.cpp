@@ -1,5 +1,7 @@
 // kovra-dataserver: creates an office, imports its companies and users, and
 // serves it. Parses the command line and wires the parts; nothing else.
+#include <signal.h>
+
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -84,6 +86,8 @@ int Serve(const std::vector<std::string>& args) {
             return Usage();
         }
     }
+    // A client that vanishes mid-reply must not end the server.
+    ::signal(SIGPIPE, SIG_IGN);
     OfficeService service(dir);
     DataServer server(
         settings,

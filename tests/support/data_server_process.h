@@ -1,0 +1,64 @@
+// A real kovra-dataserver for integration tests: a temporary office folder
+// made by "init" (optionally the demo office), the server started on a free
+// loopback port, and its access token read from the office's settings.
+// Stopping, killing and restarting let tests cover shutdown and recovery; the
+// destructor stops the server and removes the folder.
+//
+// Thread rules: one test thread drives it.
+#pragma once
+
+#include <sys/types.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace kovra::testing_support {
+
+struct ProgramResult {
+    int ExitCode = -1;  // -1 when the program did not exit normally
+    std::string Out;
+    std::string Err;
+};
+
+// Runs kovra-dataserver with the arguments and waits for it.
+ProgramResult RunDataServerProgram(const std::vector<std::string>& args);
+std::string DataServerProgramPath();
+
+class DataServerProcess {
+  public:
+    struct Options {
+        bool Demo = false;
+        // Extra NAME=value lines appended to dataserver.ini before the start.
+        std::vector<std::string> ExtraSettings;
+    };
+
+    DataServerProcess();
+    explicit DataServerProcess(Options options);
+    ~DataServerProcess();
+    DataServerProcess(const DataServerProcess&) = delete;
+    DataServerProcess& operator=(const DataServerProcess&) = delete;
+
+    int Port() const { return port_; }
+    const std::string& Token() const { return token_; }
+    const std::filesystem::path& OfficeDir() const { return dir_; }
+    bool Running() const { return pid_ > 0; }
+
+    // SIGTERM and wait; answers the exit code (-1 when it did not exit by itself).
+    int Stop();
+    // SIGKILL and wait: a crash of the server.
+    void Kill9();
+    // Starts again on the same folder, on the same port when it is free.
+    void Restart();
+
+  private:
+    void Start(int port);
+    int Wait();
+
+    std::filesystem::path dir_;
+    std::string token_;
+    pid_t pid_ = -1;
+    int port_ = 0;
+};
+
+}  // namespace kovra::testing_support
