@@ -1,0 +1,327 @@
+// Faults only a scripted peer can commit: wrong-sized replies, late replies,
+// "still working" replies, a reply that never comes, a 6-byte authentication.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "dataclient/codec/reply_layouts.h"
+#include "dataclient/database_handle.h"
+#include "dataclient/handle_list.h"
+#include "dataclient/record_block.h"
+#include "dataclient/server_error.h"
+#include "tests/dataclient/client_fixture.h"
+#include "tests/dataclient/fake_data_server.h"
+
+namespace kovra::testing_support {
+namespace {
+
+using namespace std::chrono_literals;
+
+const std::string kToken = "ABCDEFGHIJKLMNOPQRSTUVW";
+
+// Answers authentication and the handle commands like a sound server; the test
+// decides the rest.
+class FaultsTest : public ClientFixture {
+  protected:
+    using Rest = std::function<void(const RequestEnvelope&, FakeSession&)>;
+
+    void Start(Rest rest, std::string authentication = FakeDataServer::AuthenticationData(0)) {
+        server = std::make_unique<FakeDataServer>(
+            [this, rest, authentication](const RequestEnvelope& request, FakeSession& session) {
+                if (request.Command == 61) {
+                    ++authentications;
+                    return session.Reply(request.RequestNumber, 0, authentication);
+                }
+                if (request.Command == 63) {
+                    return session.Reply(request.RequestNumber, 0, BuildTextReply("BDID=0,5\r\n"));
+                }
+                if (request.Command == 64) {
+                    return session.Reply(request.RequestNumber, 0,
+                                         BuildTextReply("BDHANDLE=5,10,3,S\r\n"));
+                }
+                rest(request, session);
+            });
+        client.Installation().AccessToken = kToken;
+        PointAt(server->Port());
+    }
+
+    std::unique_ptr<FakeDataServer> server;
+    std::atomic<int> authentications{0};
+};
+
+TEST_F(FaultsTest, ASixByteAuthenticationReplyClosesTheConnection) {
+    Start([](const RequestEnvelope&, FakeSession&) {}, std::string(6, '\0'));
+    int connected = 0;
+    int disconnected = 0;
+    client.OnConnected = [&](TCD&) { ++connected; };
+    client.OnDisconnected = [&](TCD&) { ++disconnected; };
+    EXPECT_FALSE(Connect());
+    EXPECT_FALSE(client.IsActive());
+    EXPECT_EQ(connected, 0);
+    EXPECT_EQ(disconnected, 1);
+    EXPECT_EQ(client.LastErrorCode(), kErrUnexpectedData);
+    EXPECT_EQ(
+        messages.KindsAndTexts(),
+        std::vector<std::string>{"E:Autentica\xE7\xE3o\r\rDados recebidos diferente do esperado"});
+    EXPECT_EQ(server->Requests().front().Params.front(),
+              (std::pair<std::string, std::string>{"SDSAP", kToken}));
+}
+
+TEST_F(FaultsTest, AnAuthenticationTextLongerThanItsReplyIsASizeError) {
+    AuthenticationReply reply;
+    reply.Text = "SDAUTSERVIDORNOME=X";
+    std::string data = BuildAuthenticationReply(reply);
+    data.resize(data.size() - 5);
+    Start([](const RequestEnvelope&, FakeSession&) {}, data);
+    EXPECT_FALSE(Connect());
+    EXPECT_EQ(client.LastErrorCode(), kErrDataSize);
+}
+
+TEST_F(FaultsTest, AuthenticationTellsWhoTheServerIs) {
+    Start([](const RequestEnvelope&, FakeSession&) {},
+          FakeDataServer::AuthenticationData(0, 20200607.5));
+    ASSERT_TRUE(Connect());
+    EXPECT_EQ(client.ServerName(), "SERVIDOR DE TESTES");
+    EXPECT_DOUBLE_EQ(client.ServerVersion(), 20200607.5);
+    EXPECT_EQ(client.ServerDescription(), "fake");
+    EXPECT_EQ(client.ServerThreadId(), 0);
+    std::vector<std::string> lines;
+    client.StatusLines(lines);
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "Servidor : 127.0.0.1   SERVIDOR DE TESTES 20200607.50",
+                         "Porta : " + std::to_string(server->Port()), "fake", "Cliente Ativo"}));
+}
+
+TEST_F(FaultsTest, ALateReplyOfAnAbandonedRequestIsIgnored) {
+    Start([](const RequestEnvelope& request, FakeSession& session) {
+        session.Reply(request.RequestNumber - 1, 0, FakeDataServer::RecordBlockData(true, 0, 99));
+        session.Reply(request.RequestNumber + 7, 0, FakeDataServer::RecordBlockData(true, 0, 98));
+        session.SendMessage("garbage that is no envelope");
+        session.Reply(request.RequestNumber, 0, FakeDataServer::RecordBlockData(true, 0, 3));
+    });
+    ASSERT_TRUE(Connect());
+    tBlocoRegClienteBC table(300, "T", &client);
+    EXPECT_EQ(table.ClientCount(), 3);
+    EXPECT_TRUE(messages.Entries().empty());
+}
+
+TEST_F(FaultsTest, StillWorkingRepliesRestartTheTimeLimit) {
+    Start([](const RequestEnvelope& request, FakeSession& session) {
+        for (int i = 0; i < 8; ++i) {
+            session.Reply(request.RequestNumber, 2, {});
+            std::this_thread::sleep_for(100ms);
+        }
+        session.Reply(request.RequestNumber, 0, FakeDataServer::RecordBlockData(true, 0, 4));
+    });
+    ASSERT_TRUE(Connect());
+    client.SetReplyTimeLimitMs(300);
+    tBlocoRegClienteBC table(300, "T", &client);
+    EXPECT_EQ(table.ClientCount(), 4);
+    EXPECT_TRUE(messages.Entries().empty());
+}
+
+TEST_F(FaultsTest, ASlowReplyAsksAndWaitsOnWhileTheUserSaysYes) {
+    Start([](const RequestEnvelope& request, FakeSession& session) {
+        std::this_thread::sleep_for(450ms);
+        session.Reply(request.RequestNumber, 0, FakeDataServer::RecordBlockData(true, 0, 5));
+    });
+    ASSERT_TRUE(Connect());
+    client.SetReplyTimeLimitMs(200);
+    messages.SetDefaultAnswer(true);
+    tBlocoRegClienteBC table(300, "T", &client);
+    EXPECT_EQ(table.ClientCount(), 5);
+    ASSERT_GE(messages.Entries().size(), 1u);
+    for (const auto& entry : messages.Entries()) {
+        EXPECT_EQ(entry.Op, RecordingMessagePort::Operation::Ask);
+        EXPECT_EQ(entry.Text,
+                  "Tempo m\xE1ximo de resposta do servidor esgotado. Continuar na espera ?");
+    }
+}
+
+TEST_F(FaultsTest, GivingUpRaisesTheTimeOutAndTheLateReplyDoesNotAnswerTheNextRequest) {
+    std::atomic<int> calls{0};
+    Start([&](const RequestEnvelope& request, FakeSession& session) {
+        if (calls++ == 0) std::this_thread::sleep_for(400ms);
+        session.Reply(request.RequestNumber, 0,
+                      FakeDataServer::RecordBlockData(true, 0, request.RequestNumber));
+    });
+    ASSERT_TRUE(Connect());
+    client.SetReplyTimeLimitMs(100);
+    messages.QueueAnswer(false);
+    tBlocoRegClienteBC table(300, "T", &client);
+    try {
+        table.ClientCount();
+        FAIL() << "no time-out";
+    } catch (const EServidorDadosError& error) {
+        EXPECT_EQ(error.Code(), kErrTimeout);
+    }
+    EXPECT_TRUE(messages.Contains(
+        'E',
+        "BCThreadsCount\rTempo m\xE1ximo de espera de resposta do servidor de dados foi esgotado"));
+    EXPECT_FALSE(client.Busy());
+    client.SetReplyTimeLimitMs(10000);
+    const int32_t next = client.RequestCounter() + 1;
+    EXPECT_EQ(table.ClientCount(), next);
+}
+
+TEST_F(FaultsTest, AFailureReplyIsShownWithThePrefixAndRaised) {
+    Start([](const RequestEnvelope& request, FakeSession& session) {
+        session.Reply(request.RequestNumber, 5, {}, "Tabela inexistente");
+    });
+    ASSERT_TRUE(Connect());
+    tBlocoRegClienteBC table(300, "T", &client);
+    EXPECT_THROW(table.GetInfo(), EServidorDadosError);
+    EXPECT_EQ(client.LastErrorCode(), kErrServer);
+    EXPECT_EQ(messages.KindsAndTexts(),
+              std::vector<std::string>{"E:BCGetInfo\rTabela inexistente"});
+}
+
+// A reply whose data does not fit its command, and the code it must raise.
+struct SizeCase {
+    const char* what;
+    int command;
+    std::function<std::string(const RequestEnvelope&)> data;
+    int code;
+};
+
+std::string FilePosition(int32_t records, int32_t recordSize, int32_t roomFor) {
+    FilePositionReply reply;
+    reply.RecordsInReply = records;
+    std::string data = BuildFilePositionReply(reply);
+    data.append(static_cast<size_t>(recordSize) * roomFor, 'r');
+    return data;
+}
+
+std::string IndividualFile(int32_t result, std::string bytes) {
+    return BuildIndividualFileReply(result, 100, 0, bytes);
+}
+
+class ReplySizes : public FaultsTest, public testing::WithParamInterface<SizeCase> {};
+
+TEST_P(ReplySizes, RaiseTheirCodeAndReadNothingPastTheData) {
+    const SizeCase& c = GetParam();
+    Start([&c](const RequestEnvelope& request, FakeSession& session) {
+        session.Reply(request.RequestNumber, 0, c.data(request));
+    });
+    ASSERT_TRUE(Connect());
+    tBlocoRegClienteBC table(300, "T", &client);
+    tClienteBD handle(&client, "EMPRESAS", nullptr, "Empresas");
+    tClienteBD* handles[] = {&handle};
+    client.CreateHandles(handles);
+    ASSERT_TRUE(client.OpenHandles(handles));
+    char buffer[16] = {};
+    tMovListaAtualizacaoBD list(10);
+    try {
+        switch (c.command) {
+            case 11:
+                handle.ReadRecords(2);
+                break;
+            case 58:
+                handle.ReadByIndex("EMPRESA", "1", list);
+                break;
+            case 81:
+                handle.FileDateTime();
+                break;
+            case 10:
+                handle.Seek(0);
+                break;
+            case 39:
+                client.CreateFolder("X");
+                break;
+            case 77:
+                client.ReadFile(1, 4, buffer);
+                break;
+            case 69:
+                client.OpenFile("a.txt", false);
+                break;
+            default:
+                table.GetInfo();
+                break;
+        }
+        FAIL() << c.what << ": nothing raised";
+    } catch (const EServidorDadosError& error) {
+        EXPECT_EQ(error.Code(), c.code) << c.what;
+    }
+    EXPECT_EQ(messages.Entries().size(), 1u) << c.what;
+    EXPECT_TRUE(client.IsActive());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, ReplySizes,
+    testing::Values(SizeCase{"record-block reply of 281 bytes", 100,
+                             [](auto&) { return std::string(281, '\0'); }, kErrUnexpectedData},
+                    SizeCase{"record-block text longer than the reply", 100,
+                             [](auto&) {
+                                 std::string data =
+                                     FakeDataServer::RecordBlockData(true, 0, 0, "abcdef");
+                                 data.resize(data.size() - 4);
+                                 return data;
+                             },
+                             kErrDataSize},
+                    SizeCase{"more records than asked", 11,
+                             [](auto&) { return FilePosition(3, 10, 3); }, kErrTooManyRecords},
+                    SizeCase{"records without room for all asked", 11,
+                             [](auto&) { return FilePosition(1, 10, 1); }, kErrDataSize},
+                    SizeCase{"room for more records than asked", 11,
+                             [](auto&) { return FilePosition(2, 10, 3); }, kErrDataSize},
+                    SizeCase{"a negative record count", 11,
+                             [](auto&) { return FilePosition(-1, 10, 2); }, kErrUnexpectedData},
+                    SizeCase{"file-position reply of 21 bytes", 10,
+                             [](auto&) { return std::string(21, '\0'); }, kErrUnexpectedData},
+                    SizeCase{"index entries without their identifiers", 58,
+                             [](auto&) { return FilePosition(2, 10, 2); }, kErrDataSize},
+                    SizeCase{"file date of 7 bytes", 81, [](auto&) { return std::string(7, '\0'); },
+                             kErrUnexpectedData},
+                    SizeCase{"file date of 9 bytes", 81, [](auto&) { return std::string(9, '\0'); },
+                             kErrUnexpectedData},
+                    SizeCase{"folder creation without its byte", 39,
+                             [](auto&) { return std::string(); }, kErrUnexpectedData},
+                    SizeCase{"individual-file reply of 17 bytes", 69,
+                             [](auto&) { return std::string(17, '\0'); }, kErrUnexpectedData},
+                    SizeCase{"AIRead counting bytes it does not carry", 77,
+                             [](auto&) { return IndividualFile(4, "ab"); }, kErrDataSize},
+                    SizeCase{"AIRead carrying more bytes than asked", 77,
+                             [](auto&) { return IndividualFile(6, "abcdef"); }, kErrDataSize}));
+
+TEST_F(FaultsTest, TheServerLeavingMidRequestFailsOnceAndTheNextActivateConnects) {
+    std::atomic<bool> drop{true};
+    Start([&](const RequestEnvelope& request, FakeSession& session) {
+        if (request.Command == 88) {
+            return session.Reply(request.RequestNumber, 0,
+                                 FakeDataServer::RecordBlockData(true, 4, 0));
+        }
+        if (drop.exchange(false)) return session.Close();
+        session.Reply(request.RequestNumber, 0, FakeDataServer::RecordBlockData(true, 0, 2));
+    });
+    ASSERT_TRUE(Connect());
+    tClienteBD handle(&client, "EMPRESAS", nullptr, "Empresas");
+    tClienteBD* handles[] = {&handle};
+    client.CreateHandles(handles);
+    tBlocoRegClienteBC table(300, "T", &client);
+    ASSERT_TRUE(table.Open("", false, false, 0, false, nullptr, false, false));
+    EXPECT_EQ(table.EntryNumber(), 4);
+    EXPECT_EQ(handle.Handle(), 5);
+    try {
+        table.ClientCount();
+        FAIL() << "no failure";
+    } catch (const EServidorDadosError& error) {
+        EXPECT_EQ(error.Code(), kErrConnectionLost);
+    }
+    EXPECT_EQ(messages.KindsAndTexts(),
+              std::vector<std::string>{"E:BCThreadsCount\rConex\xE3o terminada inesperadamente."});
+    EXPECT_FALSE(client.IsActive());
+    EXPECT_EQ(client.Handles().Count(), 0);
+    EXPECT_EQ(table.EntryNumber(), 0);
+    EXPECT_EQ(handle.Handle(), 0);
+    EXPECT_EQ(table.ClientCount(), 0);  // not connected: the empty answer, no message
+    EXPECT_EQ(messages.Entries().size(), 1u);
+
+    ASSERT_TRUE(Connect());
+    EXPECT_EQ(server->Connections(), 2);
+    EXPECT_EQ(table.ClientCount(), 2);
+}
+
+}  // namespace
+}  // namespace kovra::testing_support
