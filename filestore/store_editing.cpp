@@ -1,0 +1,184 @@
+#include "filestore/store_editing.h"
+
+#include "dataclient/tcd.h"
+#include "filestore/store_validation.h"
+#include "foundation/date_time.h"
+#include "foundation/message_port.h"
+
+namespace kovra {
+
+namespace {
+
+constexpr const char* kUploadFailure =
+    "Carga do Arquivo para o Servidor :\r\rErro n\xE3o esperado :\r\r";
+
+bool HasContent(const tRegQdArquivosDiversosStore& record) {
+    return record.Conteudo && !record.Conteudo->empty();
+}
+
+// The server's explanation of a refused write, or a plain failure text.
+void ShowRefusal(const tBlocoRegQdArquivosDiversosStore& store) {
+    if (!store.Status.Message.empty()) ShowError(store.Status.Message);
+}
+
+void Announce(const StoreEditing& editing, tRegQdArquivosDiversosStore& record) {
+    std::string error;
+    if (editing.Announcer->PostStoredFile(record, error)) {
+        record.DataAnuncio = NowDateTime();
+        record.UsuarioAnuncio = editing.User != nullptr ? editing.User->Number : 0;
+    } else {
+        ShowError("Gerador de An\xFAncios Kovra :\r\r" + error);
+    }
+}
+
+// The record as the block keeps it: content never stays in the list.
+tRegQdArquivosDiversosStore WithoutContent(const tRegQdArquivosDiversosStore& record) {
+    tRegQdArquivosDiversosStore copy = record;
+    copy.Conteudo.reset();
+    return copy;
+}
+
+void StoreLocally(tBlocoRegQdArquivosDiversosStore& store,
+                  const tRegQdArquivosDiversosStore& record) {
+    const int32_t at = store.PositionOfHandle(record.Handle);
+    if (at >= 0) {
+        store.Replace(at, WithoutContent(record));
+    } else {
+        store.Add(WithoutContent(record));
+    }
+}
+
+}  // namespace
+
+bool PostStoredFile(const StoreEditing& editing, tRegQdArquivosDiversosStore& record) {
+    if (!HasContent(record)) {
+        ShowError("Arquivo n\xE3o Carregado.");
+        return false;
+    }
+    const std::string messages = ValidateStoredFile(record, true, editing);
+    if (!messages.empty()) {
+        ShowError(messages);
+        return false;
+    }
+    tBlocoRegQdArquivosDiversosStore& store = editing.Store;
+    if (!store.InsertValue(record, 2)) {
+        ShowRefusal(store);
+        return false;
+    }
+    tRegQdArquivosDiversosStore inserted;
+    inserted.Handle = record.Handle;
+    if (!store.ReadValue(inserted)) {
+        ShowError(
+            "Finaliza\xE7\xE3o da Inclus\xE3o : Erro n\xE3o Esperado : Registro Inclu\xED"
+            "do n\xE3o encontrado.");
+        return false;
+    }
+    if (editing.Announcer != nullptr && record.AssuntoId > 0) {
+        Announce(editing, record);
+        if (!store.WriteValue(WithoutContent(record), false)) ShowRefusal(store);
+    }
+    StoreLocally(store, record);
+    std::string error;
+    const bool uploaded = store.Upload(record, &*record.Conteudo, error, editing.Progress);
+    if (!uploaded) ShowError(kUploadFailure + error);
+    record.Conteudo.reset();
+    return uploaded;
+}
+
+bool ChangeStoredFile(const StoreEditing& editing, tRegQdArquivosDiversosStore& record) {
+    const std::string messages = ValidateStoredFile(record, false, editing);
+    if (!messages.empty()) {
+        ShowError(messages);
+        return false;
+    }
+    if (!editing.Store.WriteValue(WithoutContent(record), true)) {
+        ShowRefusal(editing.Store);
+        return false;
+    }
+    return true;
+}
+
+bool ChangeUploadStoredFile(const StoreEditing& editing, tRegQdArquivosDiversosStore& record) {
+    tBlocoRegQdArquivosDiversosStore& store = editing.Store;
+    if (!record.Conteudo) {
+        ShowInformation("Arquivo para Upload n\xE3o Definido.");
+        return false;
+    }
+    std::string messages = HasContent(record) ? "" : "Novo Arquivo n\xE3o Carregado.\r";
+    messages += ValidateStoredFile(record, false, editing);
+    if (!messages.empty()) {
+        ShowError(messages);
+        return false;
+    }
+    tRegQdArquivosDiversosStore previous;
+    previous.Handle = record.Handle;
+    if (!store.ReadValue(previous)) {
+        ShowRefusal(store);
+        return false;
+    }
+    const std::string previousPath = store.ServerFileName(previous, true);
+    // A new posting stamp gives the new content a name of its own, so that the
+    // previous content stays whole until the record names the new one.
+    record.DataPostagem = NowDateTime();
+    if (editing.User != nullptr) {
+        record.UsuarioId = editing.User->Number;
+        record.UsuarioNome =
+            editing.User->Name.substr(0, tQdArqDivStoreCampos::kUsuarioNomeCapacity);
+    }
+    record.Key = RecordKey(record, true);
+    const std::string newPath = store.ServerFileName(record, true);
+    std::string error;
+    if (!store.Upload(record, &*record.Conteudo, error, editing.Progress)) {
+        ShowError(kUploadFailure + error);
+        return false;
+    }
+    if (!store.WriteValue(WithoutContent(record), true)) {
+        ShowRefusal(store);
+        if (newPath != previousPath) store.Client().DeleteServerFile(newPath);
+        return false;
+    }
+    record.Conteudo.reset();
+    if (newPath != previousPath && !store.Client().DeleteServerFile(previousPath)) {
+        ShowInformation("N\xE3o foi poss\xEDvel excluir o arquivo anterior (" + previousPath +
+                        ").");
+    }
+    return true;
+}
+
+bool DeleteStoredFile(const StoreEditing& editing, const tRegQdArquivosDiversosStore& record) {
+    if (!AskWithCare('C',
+                     "Confirma Exclus\xE3o ?\r\rO Arquivo postado ser\xE1 exclu\xED"
+                     "do no servidor.",
+                     false, true)) {
+        return false;
+    }
+    tBlocoRegQdArquivosDiversosStore& store = editing.Store;
+    const std::string path = store.ServerFileName(record, true);
+    if (!store.Client().DeleteServerFile(path) && store.Client().ServerFileExists(path)) {
+        ShowInformation("N\xE3o foi poss\xEDvel excluir o arquivo (" + path + ") no servidor.");
+        return false;
+    }
+    return store.Delete(record.Handle, true, true);
+}
+
+bool GenerateAnnouncement(const StoreEditing& editing, tRegQdArquivosDiversosStore& record) {
+    if (editing.Announcer == nullptr) return false;
+    if (record.AssuntoId <= 0) {
+        ShowError("Identificador do Assunto n\xE3o Informado.");
+        return false;
+    }
+    if (record.DataAnuncio != 0 &&
+        !AskConfirmation("An\xFAncio j\xE1 postado em " + DateText(false, record.DataAnuncio) +
+                         "  " + TimeText(true, record.DataAnuncio) + ", pelo Usu\xE1rio " +
+                         std::to_string(record.UsuarioAnuncio) + ".\r\rConfirma nova postagem ?")) {
+        return false;
+    }
+    Announce(editing, record);
+    if (!editing.Store.WriteValue(WithoutContent(record), true)) {
+        ShowRefusal(editing.Store);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace kovra
