@@ -1,0 +1,329 @@
+// Conversations between workstations of the demo office: loading a section,
+// creating a conversation, posting with attachments, the data events that
+// carry it to the other workstation, and readings in both reading modes.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "messaging/kovra_conversa_regras.h"
+#include "messaging/kovra_gerente_conversa.h"
+#include "messaging/section_counts.h"
+#include "messaging/testing/recording_progress_window.h"
+#include "tests/messaging/workstation.h"
+
+namespace kovra::testing_support {
+namespace {
+
+// The demo's conversation of Ana about company 1's payroll (Pessoal).
+constexpr const char* kPayrollPrefix = "$CNV$_001000_000001_20250500_USRCTB00001_";
+
+int32_t RowOf(SectionLoader& loader, std::string_view key) {
+    return loader.FullList().FindConversation(key);
+}
+
+tRegKovraConversa PayrollSubject(tRegKovraConversa& c) {
+    c.SubjectCode = 1000;
+    c.SubjectText = "Folha de Pagamento";
+    c.SubjectComplement = "Rescis\xE3o";
+    c.Department = 1;
+    c.Year = 2025;
+    c.Month = 6;
+    return c;
+}
+
+class ConversationFlowTest : public DemoOfficeTest {
+  protected:
+    // Opens a conversation of the messages section on a workstation.
+    std::unique_ptr<tKovraGerenteConversa> OpenConversation(Workstation& w,
+                                                            const tRegKovraConversa& c,
+                                                            bool shared = false) {
+        tKovraSecaoConversas& section = shared ? w.Announcements() : w.Messages();
+        auto manager = std::make_unique<tKovraGerenteConversa>(&w.client);
+        manager->SetUser(w.user);
+        manager->SetConversationTable(*section.Active, *section.ActiveLock);
+        manager->SetConversation(c);
+        manager->SetModes(false, shared);
+        return manager;
+    }
+};
+
+TEST_F(ConversationFlowTest, ASectionLoadsWhatTheUserMaySeeWithHisUnreadCounts) {
+    Workstation& daniel = Add(kDaniel);
+    SectionLoader& loader = daniel.OpenSection(daniel.Messages());
+    // Of the three conversations Daniel sees Ana's payroll one only (Pessoal,
+    // company 1): he saw two of its three messages.
+    ASSERT_EQ(loader.FullList().Count(), 1);
+    const tRegKovraConversa row = loader.FullList().Entry(0);
+    EXPECT_TRUE(row.Key.starts_with(kPayrollPrefix));
+    EXPECT_EQ(row.MessageCount, 3);
+    EXPECT_EQ(row.SeenCount, 2);
+    EXPECT_EQ(row.Unread(), 1);
+    EXPECT_EQ(loader.ReportUnread(), 1);
+    EXPECT_EQ(daniel.sections.TotalUnread(), 1);
+}
+
+TEST_F(ConversationFlowTest, HiddenConversationsLeaveTheLoadedListButNeverTheServer) {
+    Workstation& bruno = Add(kBruno);
+    Workstation& daniel = Add(kDaniel);
+    SectionLoader& brunos = bruno.OpenSection(bruno.Messages());
+    // Bruno (Fiscal) keeps his own conversation only.
+    ASSERT_EQ(brunos.FullList().Count(), 1);
+    EXPECT_EQ(brunos.FullList().Entry(0).Author, "USRCTB00002");
+    RecordBlockStatus status;
+    ASSERT_TRUE(brunos.FullList().GetInfo(&status));
+    EXPECT_EQ(status.RecordCount, 3);
+    // A refresh does not bring them back, and Daniel still sees his.
+    brunos.Refresh();
+    EXPECT_EQ(brunos.FullList().Count(), 1);
+    SectionLoader& daniels = daniel.OpenSection(daniel.Messages());
+    ASSERT_EQ(daniels.FullList().Count(), 1);
+    EXPECT_TRUE(daniels.FullList().Entry(0).Key.starts_with(kPayrollPrefix));
+}
+
+TEST_F(ConversationFlowTest, APostReachesTheOtherWorkstationAndItsReadingCountsBack) {
+    Workstation& ana = Add(kAna);
+    Workstation& daniel = Add(kDaniel);
+    SectionLoader& anas = ana.OpenSection(ana.Messages());
+    SectionLoader& daniels = daniel.OpenSection(daniel.Messages());
+    daniels.ReportUnread();
+    ASSERT_EQ(daniel.sections.TotalUnread(), 1);
+
+    // Ana opens a conversation about company 1's payroll.
+    ana.SetCompany(1);
+    tRegKovraConversa created;
+    ASSERT_TRUE(CreateConversation(
+        ana.Messages().Table(false), ana.user,
+        [](tRegKovraConversa& c) {
+            PayrollSubject(c);
+            return true;
+        },
+        &created));
+    EXPECT_GT(created.Handle, 0);
+    EXPECT_TRUE(created.Key.starts_with("$CNV$_001000_000001_20250600_USRCTB00001_"));
+    EXPECT_TRUE(daniels.Refresh());
+    ASSERT_GE(RowOf(daniels, created.Key), 0);
+    EXPECT_EQ(daniels.FullList().Entry(RowOf(daniels, created.Key)).SubjectComplement,
+              "Rescis\xE3o");
+
+    // Her first message, with a file and an empty one.
+    auto anasView = OpenConversation(ana, created);
+    ASSERT_TRUE(anasView->Open()) << messages.Texts().front();
+    RecordingProgressWindow upload;
+    const int32_t number = anasView->Post(
+        [](tKovraMensagemIndividual& m) {
+            m.Text = "Segue a rescis\xE3o.\nConfira, por favor.";
+            m.LeadingIcon = 229;
+            m.Attachments.AddContent("rescisao.pdf", std::string(70000, 'r'));
+            m.Attachments.AddContent("vazio.txt", "");
+            return true;
+        },
+        0, &upload);
+    ASSERT_EQ(number, 1);
+    EXPECT_TRUE(messages.Entries().empty()) << messages.Texts().front();
+    EXPECT_EQ(upload.Titles(), std::vector<std::string>{"Carga do Arquivo para o Servidor"});
+    EXPECT_EQ(upload.Lines(),
+              (std::vector<std::string>{"70000 bytes : rescisao.pdf", "0 bytes : vazio.txt"}));
+    // The writer saw his own message.
+    EXPECT_EQ(anasView->UnreadCount(), 0);
+    EXPECT_EQ(anasView->UnreadCaption(), "");
+
+    // Daniel's list: one more message, unread.
+    EXPECT_TRUE(daniels.Refresh());
+    tRegKovraConversa row = daniels.FullList().Entry(RowOf(daniels, created.Key));
+    EXPECT_EQ(row.MessageCount, 1);
+    EXPECT_EQ(row.Unread(), 1);
+    EXPECT_EQ(daniels.ReportUnread(), 2);
+    EXPECT_EQ(daniel.sections.TotalUnread(), 2);
+    // Ana's own list counts it as read.
+    anas.Refresh();
+    EXPECT_EQ(anas.FullList().Entry(RowOf(anas, created.Key)).Unread(), 0);
+
+    // Daniel opens it: the text and both attachments arrive as sent.
+    auto danielsView =
+        OpenConversation(daniel, daniels.FullList().Entry(RowOf(daniels, created.Key)));
+    ASSERT_TRUE(danielsView->Open());
+    ASSERT_TRUE(danielsView->LoadMessages());
+    ASSERT_EQ(danielsView->Messages().Count(), 1);
+    tKovraMensagemIndividual& message = *danielsView->Messages().Message(0);
+    EXPECT_EQ(message.Text, "Segue a rescis\xE3o.\r\nConfira, por favor.");
+    EXPECT_EQ(message.Author, "USRCTB00001");
+    EXPECT_EQ(message.LeadingIcon, 229);
+    ASSERT_EQ(message.Attachments.Count(), 2);
+    std::string error;
+    std::string pdf;
+    EXPECT_TRUE(message.Attachments.Download(daniel.client, 0, &pdf, nullptr, error)) << error;
+    EXPECT_EQ(pdf, std::string(70000, 'r'));
+    RecordingProgressWindow download;
+    EXPECT_TRUE(message.Attachments.Download(daniel.client, 1, nullptr, &download, error)) << error;
+    ASSERT_NE(message.Attachments.Content(1), nullptr);
+    EXPECT_TRUE(message.Attachments.Content(1)->empty());
+    EXPECT_EQ(download.Titles(), std::vector<std::string>{"Download"});
+    EXPECT_EQ(download.Lines().back(), "Carregando 0 bytes");
+
+    EXPECT_EQ(danielsView->UnreadCount(), 1);
+    EXPECT_EQ(danielsView->UnreadCaption(), "1 Nova Mensagem");
+    EXPECT_EQ(danielsView->NextUnread(), 0);
+    EXPECT_EQ(danielsView->WorkstationsText(), "2 Usu\xE1rios nesse t\xF3pico");
+    // He sees it on screen; the next refresh stores his reading.
+    EXPECT_TRUE(danielsView->NoteSeen(number));
+    EXPECT_FALSE(danielsView->NoteSeen(number));
+    danielsView->Refresh();
+    EXPECT_EQ(danielsView->Pending().Count(), 0);
+    EXPECT_EQ(danielsView->UnreadCount(), 0);
+    EXPECT_EQ(danielsView->NextUnread(), -1);
+    EXPECT_FALSE(danielsView->NoteSeen(number));
+
+    // The readings event brings his list's count down again.
+    EXPECT_TRUE(daniels.Refresh());
+    row = daniels.FullList().Entry(RowOf(daniels, created.Key));
+    EXPECT_EQ(row.SeenCount, 1);
+    EXPECT_EQ(row.Unread(), 0);
+    EXPECT_EQ(daniels.ReportUnread(), 1);
+
+    // Ana's view fetches the reading, and Daniel's answer arrives there.
+    const int32_t answer = danielsView->Post(
+        [](tKovraMensagemIndividual& m) {
+            m.Text = "Conferido.";
+            return true;
+        },
+        number);
+    EXPECT_EQ(answer, 2);
+    EXPECT_TRUE(anasView->Refresh());
+    ASSERT_EQ(anasView->Messages().Count(), 2);
+    EXPECT_EQ(anasView->Messages().Message(1)->ReplyTo, 1);
+    EXPECT_GE(anasView->Readings().Find(1, "USRCTB00004"), 0);
+    EXPECT_EQ(anasView->UnreadCount(), 1);
+}
+
+TEST_F(ConversationFlowTest, OpeningTellsWhyAConversationCannotBeOpened) {
+    Workstation& ana = Add(kAna);
+    Workstation& daniel = Add(kDaniel);
+    ana.OpenSection(ana.Messages());
+    SectionLoader& daniels = daniel.OpenSection(daniel.Messages());
+    tRegKovraConversa created;
+    ASSERT_TRUE(CreateConversation(
+        ana.Messages().Table(false), ana.user,
+        [](tRegKovraConversa& c) {
+            PayrollSubject(c);
+            return true;
+        },
+        &created));
+    daniels.Refresh();
+    const tRegKovraConversa row = daniels.FullList().Entry(RowOf(daniels, created.Key));
+
+    // Nobody but the author writes the first message.
+    auto view = OpenConversation(daniel, row);
+    EXPECT_FALSE(view->Open());
+    EXPECT_EQ(messages.KindsAndTexts(),
+              std::vector<std::string>{"I:T\xF3pico aberto por outro usu\xE1rio :\rUSRCTB00001  "
+                                       "ANA PAULA FERREIRA\r\rEsperando pela postagem da primeira "
+                                       "mensagem."});
+    EXPECT_EQ(view->Messages().EntryNumber(), 0);
+
+    // A conversation in maintenance.
+    messages.Clear();
+    {
+        const ConversationLock lock(*ana.Messages().ActiveLock, created.Key);
+        ASSERT_TRUE(lock.Taken());
+        EXPECT_FALSE(view->Open());
+    }
+    EXPECT_EQ(messages.KindsAndTexts(),
+              std::vector<std::string>{"I:T\xF3pico em manuten\xE7\xE3o por outro usu\xE1rio. "
+                                       "N\xE3o pode acessado no momento."});
+
+    // A conversation deleted meanwhile.
+    messages.Clear();
+    messages.QueueAnswer(true);
+    ASSERT_TRUE(DeleteConversation(ana.Messages().Table(false), *ana.Messages().ActiveLock,
+                                   ana.user, created));
+    messages.Clear();
+    EXPECT_FALSE(view->Open());
+    EXPECT_EQ(messages.KindsAndTexts(),
+              std::vector<std::string>{"I:T\xF3pico n\xE3o localizado. Pode ter sido \"Exclu\xED"
+                                       "do\" ou \"Arquivado\" por outro usu\xE1rio."});
+    // The deletion reaches Daniel's list.
+    EXPECT_TRUE(daniels.Refresh());
+    EXPECT_EQ(RowOf(daniels, created.Key), -1);
+}
+
+TEST_F(ConversationFlowTest, AnnouncementsCountAMessageReadOnceAnybodySawIt) {
+    Workstation& ana = Add(kAna);
+    Workstation& bruno = Add(kBruno);
+    SectionLoader& brunos = bruno.OpenSection(bruno.Announcements());
+    // The holiday notice: Bruno saw it, so it is read for everybody.
+    ASSERT_EQ(brunos.FullList().Count(), 1);
+    const tRegKovraConversa notice = brunos.FullList().Entry(0);
+    EXPECT_EQ(notice.MessageCount, 1);
+    EXPECT_EQ(notice.SeenCount, 1);
+    EXPECT_EQ(brunos.ReportUnread(), 1 - 1);
+    SectionLoader& anas = ana.OpenSection(ana.Announcements());
+    EXPECT_EQ(anas.FullList().Entry(0).Unread(), 0);
+
+    // Posting records no reading: the new notice is unread for all, its
+    // writer included, and the icon's total never counts announcements.
+    auto view = std::make_unique<tKovraGerenteConversa>(&ana.client);
+    view->SetUser(ana.user);
+    view->SetConversationTable(*ana.Announcements().Active, *ana.Announcements().ActiveLock);
+    view->SetConversation(anas.FullList().Entry(0));
+    view->SetModes(false, true);
+    ASSERT_TRUE(view->Open());
+    ASSERT_TRUE(view->LoadMessages());
+    const int32_t number = view->Post([](tKovraMensagemIndividual& m) {
+        m.Text = "Expediente normal na sexta.";
+        return true;
+    });
+    ASSERT_EQ(number, 2);
+    EXPECT_EQ(view->UnreadCount(), 1);
+    EXPECT_EQ(view->UnreadCaption(), "1 N\xE3o Lida");
+    EXPECT_EQ(view->NextUnread(), 1);
+    // The shared mode notes nothing from the screen.
+    EXPECT_FALSE(view->NoteSeen(number));
+
+    EXPECT_TRUE(brunos.Refresh());
+    EXPECT_EQ(brunos.FullList().Entry(0).MessageCount, 2);
+    EXPECT_EQ(brunos.FullList().Entry(0).Unread(), 1);
+    EXPECT_EQ(brunos.ReportUnread(), 1);
+    EXPECT_EQ(bruno.sections.TotalUnread(), 0);
+
+    // One reading by anybody makes it read for everybody.
+    ASSERT_TRUE(view->Readings().RecordSeen(number, "USRCTB00002", 45900));
+    view->ViewsSaved();
+    EXPECT_EQ(view->UnreadCount(), 0);
+    EXPECT_TRUE(brunos.Refresh());
+    EXPECT_EQ(brunos.FullList().Entry(0).Unread(), 0);
+}
+
+TEST_F(ConversationFlowTest, SeenCountsOfBothModesFromTheSameReadings) {
+    Workstation& daniel = Add(kDaniel);
+    SectionLoader& loader = daniel.OpenSection(daniel.Messages());
+    tRegKovraConversa row = loader.FullList().Entry(0);
+    const std::string file = loader.FullList().FileName;
+    // Message 1 was seen by Ana and Daniel, message 2 by both, message 3 by Ana.
+    for (const auto& [user, personal] : std::vector<std::pair<std::string, int32_t>>{
+             {"USRCTB00001", 3}, {"USRCTB00004", 2}, {"USRCTB00002", 0}}) {
+        ASSERT_TRUE(CountSeenMessages(row, file, false, user, &daniel.client));
+        EXPECT_EQ(row.SeenCount, personal) << user;
+    }
+    ASSERT_TRUE(CountSeenMessages(row, file, true, "", &daniel.client));
+    EXPECT_EQ(row.SeenCount, 3);
+}
+
+TEST_F(ConversationFlowTest, EventsThatCannotBeAppliedAreDroppedAfterFourMoreRefreshes) {
+    Workstation& ana = Add(kAna);
+    Workstation& daniel = Add(kDaniel);
+    SectionLoader& loader = daniel.OpenSection(daniel.Messages());
+    ana.OpenSection(ana.Messages());
+    ASSERT_TRUE(
+        ana.Messages().Active->RaiseEvent(0, 0, SectionLoader::kEventDeleted, "$CNV$_nenhum"));
+    std::vector<int32_t> pending;
+    for (int tick = 0; tick < 6; ++tick) {
+        loader.Refresh();
+        pending.push_back(loader.PendingEvents().Count());
+    }
+    EXPECT_EQ(pending, (std::vector<int32_t>{1, 1, 1, 1, 1, 0}));
+    EXPECT_EQ(loader.FullList().Count(), 1);
+}
+
+}  // namespace
+}  // namespace kovra::testing_support
