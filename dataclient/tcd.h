@@ -103,6 +103,9 @@ class TCD {
     std::function<void(TCD&)> OnConnected;
     std::function<void(TCD&)> OnDisconnected;
     std::function<void(TCD&)> OnDeactivating;
+    // Called with true when a wait for a reply begins and false when it ends,
+    // while WaitCursor is on (the windows show the wait cursor).
+    std::function<void(bool waiting)> OnWaitCursor;
     // The connection opened or closed (the connection dialog refreshes).
     std::function<void(TCD&)> OnStatusChanged;
 

@@ -104,6 +104,14 @@ bool TCD::AskToWaitOn() {
 
 void TCD::WaitReply() {
     BusyGuard guard(busy_);
+    const bool cursor = waitCursor_ && OnWaitCursor;
+    if (cursor) OnWaitCursor(true);
+    struct CursorGuard {
+        const std::function<void(bool)>* restore;
+        ~CursorGuard() {
+            if (restore != nullptr) (*restore)(false);
+        }
+    } cursorGuard{cursor ? &OnWaitCursor : nullptr};
     Clock::time_point start = Clock::now();
     for (;;) {
         if (TakeReplies()) start = Clock::now();

@@ -94,5 +94,17 @@ TEST_F(RealConnectionTest, ARequestMadeDuringAnotherOnesWaitIsRefusedSilently) {
     EXPECT_TRUE(messages.Entries().empty());
 }
 
+TEST_F(RealConnectionTest, TheWaitCursorShowsOnlyWhileAReplyIsAwaitedAndWhenWanted) {
+    ASSERT_TRUE(Connect());
+    std::vector<bool> cursor;
+    client.OnWaitCursor = [&](bool waiting) { cursor.push_back(waiting); };
+    tBlocoRegClienteBC table(300, "CURSOR", &client);
+    EXPECT_FALSE(table.GetInfo());  // not open: an ordinary false answer
+    EXPECT_EQ(cursor, (std::vector<bool>{true, false}));
+    client.SetWaitCursor(false);
+    table.GetInfo();
+    EXPECT_EQ(cursor.size(), 2u);
+}
+
 }  // namespace
 }  // namespace kovra::testing_support
