@@ -28,6 +28,7 @@ class OwnedHistory {
 
     tMovListaQdArqDivStoreHistDownLoad* get() const { return list_.get(); }
     tMovListaQdArqDivStoreHistDownLoad* operator->() const { return list_.get(); }
+    tMovListaQdArqDivStoreHistDownLoad& operator*() const { return *list_; }
     explicit operator bool() const { return list_ != nullptr; }
     // The list, created empty when there is none.
     tMovListaQdArqDivStoreHistDownLoad& Ensure();
