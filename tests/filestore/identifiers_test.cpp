@@ -1,5 +1,7 @@
 // File identifiers on a real data server: the demo office's identifiers with
 // the built-ins, new identifiers, and servers too old for the file store.
+#include <algorithm>
+
 #include "filestore/idf_validation.h"
 #include "tests/filestore/file_store_fixture.h"
 
@@ -118,7 +120,12 @@ INSTANTIATE_TEST_SUITE_P(FileStore, ServerVersions,
                          testing::Values(VersionCase{"20200524.99", false, false},
                                          VersionCase{"20200525.00", true, false},
                                          VersionCase{"20200613.50", true, false},
-                                         VersionCase{"20200614.00", true, true}));
+                                         VersionCase{"20200614.00", true, true}),
+                         [](const testing::TestParamInfo<VersionCase>& info) {
+                             std::string name = std::string("Version") + info.param.version;
+                             std::replace(name.begin(), name.end(), '.', '_');
+                             return name;
+                         });
 
 }  // namespace
 }  // namespace kovra::testing_support
