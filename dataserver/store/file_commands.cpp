@@ -5,6 +5,8 @@
 
 #include "dataclient/codec/reply_layouts.h"
 #include "dataserver/store/path_mapper.h"
+#include "dataserver/store/sql_statements.h"
+#include "dataserver/store/sqlite_db.h"
 #include "dataserver/store/store_error.h"
 
 namespace kovra::server {
@@ -22,6 +24,23 @@ std::string FileReply(std::int64_t result, const OpenFile& file, std::string_vie
     return BuildIndividualFileReply(static_cast<std::int32_t>(result),
                                     static_cast<std::int32_t>(file.Size()),
                                     static_cast<std::int32_t>(file.Position()), data);
+}
+
+// A table file that nobody has open may still have committed records in its
+// write-ahead log (the server stopped without closing it): fold them in before
+// the file is read as plain bytes, or replaced (a log left beside a replaced
+// file would be applied to the new one).
+void FoldWriteAheadLog(const std::filesystem::path& file) {
+    std::error_code ec;
+    auto log = file;
+    log += "-wal";
+    if (std::filesystem::file_size(log, ec) == 0 || ec) return;
+    try {
+        auto db = SqliteDb::Open(file);
+        db.Execute(sql::kCheckpoint);
+    } catch (const StoreError&) {
+        // Not a table file after all: its bytes are served as they are.
+    }
 }
 
 void RemoveTableFiles(const std::filesystem::path& file, std::error_code& ec) {
@@ -88,7 +107,11 @@ std::string FileCommands::Open(int session, const RequestParams& params, OpenFil
     if (table && mode != OpenFile::Mode::Read) {
         throw StoreError("Arquivo em uso por uma tabela aberta.");
     }
-    if (table) table->Checkpoint();
+    if (table) {
+        table->Checkpoint();
+    } else {
+        FoldWriteAheadLog(path);
+    }
     auto& open = files_[session];
     if (open.size() >= kMaxOpenFiles) throw StoreError("Arquivos abertos demais nesta conex\xE3o.");
     auto file = std::make_unique<OpenFile>(path, mode);

@@ -51,5 +51,28 @@ TEST(StoreDurability, AcknowledgedInsertsAndFileWritesSurviveAKilledServer) {
     EXPECT_EQ(client.Download("Kovra\\Anexos\\aberto.dat"), "ainda aberto");
 }
 
+TEST(StoreDurability, ATableFileCopiedAfterACrashHoldsEveryAcknowledgedRecord) {
+    DataServerProcess server;
+    const char* table = "KovraConversaID_$CNV$_Y";
+    const char* file = "Kovra\\Mensagens\\KovraConversaID_$CNV$_Y.dat";
+    {
+        StoreWire client(server);
+        client.Enter(table, file);
+        for (int i = 1; i <= 40; ++i) {
+            ASSERT_TRUE(client.Block(rq::BCHandleNew(table, 1, false, true, "", "m")).Ok);
+        }
+        server.Kill9();
+    }
+    server.Restart();
+    // Nobody opens the table: its file is copied as plain bytes, as archiving does.
+    StoreWire client(server);
+    auto bytes = client.Download(file);
+    ASSERT_FALSE(bytes.empty());
+    ASSERT_TRUE(client.Byte(rq::CriaDir("Kovra\\Mensagens\\Arquivadas")));
+    ASSERT_TRUE(client.Upload("Kovra\\Mensagens\\Arquivadas\\copia.dat", bytes));
+    client.Enter("COPIA", "Kovra\\Mensagens\\Arquivadas\\copia.dat");
+    EXPECT_EQ(client.Block(rq::BCGetInfo("COPIA")).RecordCount, 40);
+}
+
 }  // namespace
 }  // namespace kovra::testing_support
