@@ -205,6 +205,22 @@ TEST_F(BlockCommandsTest, CountsAndStatusTravelWithEveryReply) {
               2);
 }
 
+TEST_F(BlockCommandsTest, AppendInsertsLikeNewAndLoadFromFileAnswersTheStatus) {
+    a_.Enter("T");
+    auto appended = a_.Block(rq::BCHandleAppend("T", 1, false, true, "K", "\"d\""));
+    EXPECT_TRUE(appended.Ok);
+    EXPECT_EQ(appended.SecondValue, 1);
+    EXPECT_EQ(a_.Block(rq::BCHandleAppend("T", 1, false, true, "K", "")).FirstValue,
+              -appended.FirstValue);
+    auto loaded = a_.Block(rq::BCLoadFromFile("T"));
+    EXPECT_TRUE(loaded.Ok);
+    EXPECT_EQ(loaded.RecordCount, 1);
+    EXPECT_EQ(loaded.ChangeStamp, appended.ChangeStamp);
+    // Commands this system never issues answer a plain "no".
+    EXPECT_FALSE(a_.Block(rq::BCZap("T")).Ok);
+    EXPECT_EQ(a_.Block(rq::BCGetInfo("T")).RecordCount, 1);
+}
+
 struct BadRequest {
     const char* name;
     RequestEnvelope request;

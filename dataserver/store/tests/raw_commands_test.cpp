@@ -66,6 +66,13 @@ TEST_F(RawCommandsTest, HandlesAreGivenPerTableNameAndOpenAnswersSizeAndCount) {
     auto opened = client_.Send(rq::OpenHandles(handles));
     ASSERT_EQ(ParseTextReply(opened.Data, text), CodecError::None);
     EXPECT_EQ(text, "BDHANDLE=1,1263,5,S\r\nBDHANDLE=4,132,3,S\r\n");
+    // Closing forgets the positions: the next read starts at the first record.
+    client_.Send(rq::Seek(1, 3));
+    EXPECT_EQ(client_.Send(rq::CloseHandles(handles)).ResultCode, 0);
+    auto reply = client_.Send(rq::Read(1, 1));
+    FilePositionReply parsed;
+    ASSERT_EQ(ParseFilePositionReply(reply.Data, parsed), CodecError::None);
+    EXPECT_EQ(layout::ReadInt32At(parsed.Records, 1), 1);
 }
 
 TEST_F(RawCommandsTest, ReadsWalkTheTableWithRoomForEveryRecordAsked) {
