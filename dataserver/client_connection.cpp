@@ -1,5 +1,7 @@
 #include "dataserver/client_connection.h"
 
+#include <exception>
+
 namespace kovra::server {
 
 namespace {
@@ -32,6 +34,13 @@ void ClientConnection::Close() {
     asio::error_code ignored;
     socket_.shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
     socket_.close(ignored);
+    // A "still working" reply that fails to go out closes the connection from
+    // inside the store's Handle; the store must not be re-entered to end the
+    // session until Handle has returned.
+    if (!dispatching_) NotifyClosed();
+}
+
+void ClientConnection::NotifyClosed() {
     if (onClosed_) {
         auto handler = std::move(onClosed_);
         handler(session_.SessionId);
@@ -55,8 +64,16 @@ void ClientConnection::OnRead(const asio::error_code& error, std::size_t count) 
         Close();
         return;
     }
-    channel_.Append(readBuffer_.data(), count);
-    AnswerFrames();
+    try {
+        channel_.Append(readBuffer_.data(), count);
+        AnswerFrames();
+    } catch (const std::exception&) {
+        // Out of memory or the like while serving this client: it loses its
+        // connection, the server and the other clients go on.
+        dispatching_ = false;
+        Close();
+        return;
+    }
     ReadMore();
 }
 
@@ -71,7 +88,13 @@ void ClientConnection::AnswerFrames() {
             Close();  // no request number to answer
             return;
         }
+        dispatching_ = true;
         auto reply = dispatcher_.Dispatch(session_, message, sendInterim);
+        dispatching_ = false;
+        if (closed_) {
+            NotifyClosed();
+            return;
+        }
         if (!reply) {
             Close();
             return;

@@ -50,6 +50,7 @@ class ClientConnection : public std::enable_shared_from_this<ClientConnection> {
     void Flush();
     void OnWritten(const asio::error_code& error);
     bool OutgoingBacklogged() const;
+    void NotifyClosed();
 
     asio::ip::tcp::socket socket_;
     SessionState session_;
@@ -63,6 +64,7 @@ class ClientConnection : public std::enable_shared_from_this<ClientConnection> {
     bool reading_ = false;
     bool writing_ = false;
     bool closed_ = false;
+    bool dispatching_ = false;  // inside the store's Handle
 };
 
 }  // namespace kovra::server
