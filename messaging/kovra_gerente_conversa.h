@@ -26,6 +26,7 @@ namespace kovra {
 class ProgressIndicator;
 class ProgressWindow;
 class TCD;
+class tBlocoRegQdArquivosDiversosStore;
 
 // Fills a message before it is posted (the message dialog); false cancels.
 using MessageEditor = std::function<bool(tKovraMensagemIndividual&)>;
@@ -45,6 +46,10 @@ class tKovraGerenteConversa {
     // Copies the record; both tables take its key.
     void SetConversation(const tRegKovraConversa& conversation);
     void SetModes(bool readOnly, bool sharedReading);
+    // The company's stored files that file links of messages point at; the
+    // list that opened the conversation owns it.
+    void SetFileStore(tBlocoRegQdArquivosDiversosStore* store) { fileStore_ = store; }
+    tBlocoRegQdArquivosDiversosStore* FileStore() const { return fileStore_; }
 
     // Reads the record afresh, checks the lock, opens both tables (without
     // loading) and links the message table to the record; false after
@@ -98,6 +103,7 @@ class tKovraGerenteConversa {
     tKovraUsuarioLogado user_;
     tBlocoRegKovraConversa* table_ = nullptr;
     tBlocoRegKovraConversaLock* locks_ = nullptr;
+    tBlocoRegQdArquivosDiversosStore* fileStore_ = nullptr;
     tRegKovraConversa conversation_;
     tBlocoRegKovraMensagemIndividual messages_;
     tBlocoRegKovraVisualizacaoMensagens readings_;

@@ -196,6 +196,29 @@ TEST_F(ConversationFlowTest, APostReachesTheOtherWorkstationAndItsReadingCountsB
     EXPECT_EQ(anasView->UnreadCount(), 1);
 }
 
+TEST_F(ConversationFlowTest, AReadingThatCannotBeStoredStaysPendingForTheNextRefresh) {
+    Workstation& daniel = Add(kDaniel);
+    SectionLoader& loader = daniel.OpenSection(daniel.Messages());
+    auto view = OpenConversation(daniel, loader.FullList().Entry(0));
+    ASSERT_TRUE(view->Open());
+    ASSERT_TRUE(view->LoadMessages());
+    // Ana's third message is the one Daniel has not seen.
+    ASSERT_EQ(view->NextUnread(), 2);
+    const int32_t number = record_header::Id(view->Messages().At(2));
+    EXPECT_FALSE(view->NoteSeen(record_header::Id(view->Messages().At(1))));
+    ASSERT_TRUE(view->NoteSeen(number));
+    // The reading table went away (the connection to it was lost).
+    view->Readings().Close();
+    view->Refresh();
+    EXPECT_EQ(view->Pending().Count(), 1);
+    ASSERT_TRUE(view->Readings().OpenReadings(false, false));
+    view->Refresh();
+    EXPECT_EQ(view->Pending().Count(), 0);
+    EXPECT_GE(view->Readings().Find(number, "USRCTB00004"), 0);
+    EXPECT_TRUE(loader.Refresh());
+    EXPECT_EQ(loader.FullList().Entry(0).Unread(), 0);
+}
+
 TEST_F(ConversationFlowTest, OpeningTellsWhyAConversationCannotBeOpened) {
     Workstation& ana = Add(kAna);
     Workstation& daniel = Add(kDaniel);

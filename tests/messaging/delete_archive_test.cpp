@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,15 @@ namespace {
 const std::string kInMaintenance =
     "I:T\xF3pico em manuten\xE7\xE3o por outro usu\xE1rio. N\xE3o pode acessado no momento.";
 const std::string kInUse = "I:T\xF3pico em uso por outro usu\xE1rio no momento.";
+
+// A message dialog that fails when it asks: whatever the rule holds must be
+// let go on the way out.
+class FailingQuestions : public RecordingMessagePort {
+  public:
+    bool Ask(char, std::string_view, bool, int, int) override {
+        throw std::runtime_error("the dialog failed");
+    }
+};
 
 class DeleteArchiveTest : public DemoOfficeTest {
   protected:
@@ -130,6 +140,26 @@ TEST_F(DeleteArchiveTest, DeletionRefusalsComeInTheirOrderAndLeaveNoLock) {
     EXPECT_TRUE(DeleteConversation(Table(*ana), Locks(*ana), ana->user, c));
     EXPECT_FALSE(Locked(c));
     EXPECT_FALSE(Table(*ana).ReadConversation(fresh));
+}
+
+TEST_F(DeleteArchiveTest, LocksAreReleasedWhenTheRuleEndsByAnException) {
+    const tRegKovraConversa empty = Create();
+    // A second one of the same subject, company and period, on purpose.
+    messages.QueueAnswer(true);
+    const tRegKovraConversa posted = Create();
+    Post(posted, {{}});
+    FailingQuestions failing;
+    ScopedMessagePort use(failing);
+    EXPECT_THROW(DeleteConversation(Table(*ana), Locks(*ana), ana->user, empty),
+                 std::runtime_error);
+    EXPECT_FALSE(Locked(empty));
+    EXPECT_THROW(ArchiveConversation(ana->Messages(), ana->user, posted), std::runtime_error);
+    EXPECT_FALSE(Locked(posted));
+    // Nothing was deleted or archived, and both can be worked on again.
+    tRegKovraConversa fresh = posted;
+    EXPECT_TRUE(Table(*ana).ReadConversation(fresh));
+    const ConversationLock again(Locks(*other), posted.Key);
+    EXPECT_TRUE(again.Taken());
 }
 
 TEST_F(DeleteArchiveTest, AConversationWithMessagesIsNotDeleted) {

@@ -1,0 +1,146 @@
+// kovra-bench-messaging: how long a workstation takes to load the three
+// sections of an office with 1,000 conversations of 20 messages each,
+// following the sections window: open and load each section table, drop
+// what the user may not see, then read every conversation's messages and
+// readings. The office is generated on a fresh data server on loopback.
+//
+// Figures: the load's wall time, its number of requests, the no-op round
+// trip measured on the same connection, the ratio of the load to (requests x
+// round trip) (goal: at most 1.5), and the client's resident memory.
+//
+// Usage: kovra-bench-messaging [conversations [messages-each]]
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench/messaging/office_generator.h"
+#include "dataclient/tcd.h"
+#include "dataclient/tests/temp_folder.h"
+#include "messaging/kovra_conversas_ctb.h"
+#include "messaging/kovra_folder.h"
+#include "messaging/kovra_usuario_logado.h"
+#include "messaging/section_loader.h"
+#include "tests/support/data_server_process.h"
+
+namespace {
+
+using namespace kovra;
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::duration d) {
+    return std::chrono::duration<double>(d).count();
+}
+
+// VmRSS of this process in KiB, 0 when unknown.
+long ResidentKib() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
+    }
+    return 0;
+}
+
+class Workstation {
+  public:
+    explicit Workstation(const testing_support::DataServerProcess& server) {
+        client.SetWorkingFolder(folder.Path());
+        client.Installation().AccessToken = server.Token();
+        std::ofstream(client.SettingsFile(), std::ios::binary)
+            << "SERVIDOR=127.0.0.1\r\nPORTA=" << server.Port() << "\r\n";
+        client.Activate();
+        while (client.Connecting())
+            client.ProcessEvents();
+        if (!client.Accepted()) throw std::runtime_error("the data server refused the client");
+    }
+    testing_support::TempFolder folder;
+    TCD client;
+};
+
+// The mean time of a request that does nothing: the table's information.
+double NoOpRoundTrip(TCD& client, int times) {
+    tBlocoRegKovraConversasCtb sections(&client);
+    tBlocoRegKovraConversaLock& locks = *sections.Section(0)->ActiveLock;
+    locks.OpenLocks();
+    for (int i = 0; i < 50; ++i)
+        locks.GetInfo();
+    const auto start = Clock::now();
+    for (int i = 0; i < times; ++i)
+        locks.GetInfo();
+    return Seconds(Clock::now() - start) / times;
+}
+
+void FillReader(tKovraUsuarioLogado& user, int32_t number) {
+    user.User.Key = UserKey(number);
+    user.User.Name = "LEITOR";
+    user.Departments = 7;
+    for (int32_t code = 1; code <= 12; ++code)
+        user.Companies.Add({code, "EMPRESA", "", ""});
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    OfficeShape shape;
+    if (argc > 1) shape.Conversations = std::atoi(argv[1]);
+    if (argc > 2) shape.MessagesEach = std::atoi(argv[2]);
+    try {
+        testing_support::DataServerProcess server;
+        GeneratedOffice office;
+        const auto generating = Clock::now();
+        {
+            Workstation writer(server);
+            office = GenerateOffice(writer.client, shape);
+        }
+        const double generated = Seconds(Clock::now() - generating);
+
+        Workstation reader(server);
+        const double roundTrip = NoOpRoundTrip(reader.client, 2000);
+        tKovraUsuarioLogado user;
+        FillReader(user, shape.Reader);
+
+        const long residentBefore = ResidentKib();
+        const int32_t before = reader.client.RequestCounter();
+        const auto loading = Clock::now();
+        tBlocoRegKovraConversasCtb sections(&reader.client);
+        std::vector<std::unique_ptr<SectionLoader>> loaders;
+        int32_t rows = 0;
+        for (int32_t s = 0; s < sections.Count(); ++s) {
+            tKovraSecaoConversas& section = *sections.Section(s);
+            if (!sections.OpenSectionTable(section, false)) {
+                std::fprintf(stderr, "could not load %s\n", section.Caption.c_str());
+                return 1;
+            }
+            loaders.push_back(std::make_unique<SectionLoader>(sections, section, false, user));
+            loaders.back()->Load();
+            loaders.back()->ReportUnread();
+            rows += loaders.back()->FullList().Count();
+        }
+        const double loaded = Seconds(Clock::now() - loading);
+        const int32_t requests = reader.client.RequestCounter() - before;
+        const long residentAfter = ResidentKib();
+
+        std::printf("office: %d conversations, %d messages (%lld requests, %.1f s to generate)\n",
+                    office.Conversations, office.Messages, static_cast<long long>(office.Requests),
+                    generated);
+        std::printf("sections loaded: %d conversations, unread total %d\n", rows,
+                    sections.TotalUnread());
+        std::printf("load time: %.3f s\n", loaded);
+        std::printf("requests: %d (%.1f per conversation)\n", requests,
+                    rows > 0 ? static_cast<double>(requests) / rows : 0.0);
+        std::printf("no-op round trip: %.1f us\n", roundTrip * 1e6);
+        std::printf("ratio load / (requests x round trip): %.2f (goal <= 1.5)\n",
+                    loaded / (requests * roundTrip));
+        std::printf("client resident memory: %.1f MiB loaded (%.1f MiB before the load)\n",
+                    residentAfter / 1024.0, residentBefore / 1024.0);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "kovra-bench-messaging: %s\n", error.what());
+        return 1;
+    }
+    return 0;
+}
