@@ -285,6 +285,29 @@ INSTANTIATE_TEST_SUITE_P(
                     SizeCase{"AIRead carrying more bytes than asked", 77,
                              [](auto&) { return IndividualFile(6, "abcdef"); }, kErrDataSize}));
 
+// A piece that fails ends the transfer, but the file is still closed.
+TEST_F(FaultsTest, AFailedPieceStillClosesTheFile) {
+    Start([](const RequestEnvelope& request, FakeSession& session) {
+        switch (request.Command) {
+            case 69:
+                return session.Reply(request.RequestNumber, 0, IndividualFile(9, {}));
+            case 77:
+                return session.Reply(request.RequestNumber, 3, {}, "Falha de leitura");
+            default:
+                return session.Reply(request.RequestNumber, 0, IndividualFile(1, {}));
+        }
+    });
+    ASSERT_TRUE(Connect());
+    std::string stream;
+    EXPECT_THROW(client.ReadFileToStream("a.bin", stream), EServidorDadosError);
+    const auto requests = server->Requests();
+    ASSERT_GE(requests.size(), 4u);
+    EXPECT_EQ(requests.back().Command, 73);
+    EXPECT_EQ(*requests.back().Find("HANDLE"), "9");
+    EXPECT_EQ(messages.KindsAndTexts(), std::vector<std::string>{"E:AIRead\rFalha de leitura"});
+    EXPECT_FALSE(client.Busy());
+}
+
 TEST_F(FaultsTest, TheServerLeavingMidRequestFailsOnceAndTheNextActivateConnects) {
     std::atomic<bool> drop{true};
     Start([&](const RequestEnvelope& request, FakeSession& session) {
