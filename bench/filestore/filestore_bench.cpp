@@ -127,5 +127,13 @@ int main(int argc, char** argv) {
                 MegabytesPerSecond(size, bestRaw), bestRaw);
     std::printf("library / raw: upload %.1f%%, download %.1f%%\n", 100.0 * bestRaw / bestUp,
                 100.0 * bestRaw / bestDown);
+
+    // The floor under every piece: one small request and its reply.
+    constexpr int kSmallRequests = 200;
+    const auto start = Clock::now();
+    for (int i = 0; i < kSmallRequests; ++i)
+        client.ServerFileExists(store.ServerFileName(record, true));
+    std::printf("small request round trip     : %8.3f ms\n",
+                Seconds(start) * 1000.0 / kSmallRequests);
     return 0;
 }
