@@ -1,0 +1,93 @@
+// topics and new-topic: a section's list of conversations, and opening a
+// conversation in it.
+#include <memory>
+
+#include "cli/commands.h"
+#include "cli/section_work.h"
+#include "cli/terminal_text.h"
+#include "cli/topic_rules.h"
+#include "foundation/message_port.h"
+#include "foundation/text_rules.h"
+#include "messaging/kovra_conversa_regras.h"
+
+namespace kovra::cli {
+
+namespace {
+
+void PrintTopic(Output& out, const tRegKovraConversa& row) {
+    std::string counts = "  Mensagens: " + std::to_string(row.MessageCount);
+    if (row.Unread() > 0) counts += "   N\xE3o Lidas: " + std::to_string(row.Unread());
+    out.Line(row.Key);
+    out.Line("  " + SubjectHeading(row));
+    std::string about =
+        "  Empresa: " + std::to_string(row.Company.Code) + " " + Trim(row.Company.Name);
+    const std::string period = PeriodText(row.Year, row.Month, row.Day);
+    if (!period.empty()) about += "   Referencia: " + period;
+    out.Line(about);
+    out.Line(counts + "   \xDAltima Atualiza\xE7\xE3o: " + DateTimeText(row.LastMessage) +
+             "   Usu\xE1rio: " + Trim(row.Author) + " " + Trim(row.AuthorName));
+}
+
+}  // namespace
+
+ExitCode RunTopics(CommandContext& context) {
+    SectionWork work(context.Work, SectionTable(context.Args.Words[0]));
+    if (!work.Open(true)) return context.Work.FailureCode();
+    // The list's default order, newest message first.
+    tBlocoRegKovraConversa& rows = work.Conversations();
+    rows.SetSortMode(kSortLastMessage);
+    Output& out = context.Out;
+    JsonWriter& json = out.Writer();
+    json.BeginObject()
+        .Field("section", work.Section().Caption)
+        .Field("unread", rows.TotalUnread())
+        .Key("topics")
+        .BeginArray();
+    out.Line(work.Section().Caption + " : " + std::to_string(rows.Count()) + " t\xF3picos, " +
+             std::to_string(rows.TotalUnread()) + " n\xE3o lidas");
+    for (int32_t i = rows.Count() - 1; i >= 0; --i) {
+        const tRegKovraConversa row = rows.Entry(i);
+        out.Line();
+        PrintTopic(out, row);
+        WriteTopic(json, row);
+    }
+    json.EndArray().EndObject();
+    return kExitDone;
+}
+
+ExitCode RunNewTopic(CommandContext& context) {
+    Session& session = context.Work;
+    SectionWork work(session, SectionTable(context.Args.Words[0]));
+    if (!work.AcceptsNew()) return kExitRefused;
+    if (!work.Open(false)) return session.FailureCode();
+    tBlocoRegKovraAssunto subjects(&session.Client());
+    if (!subjects.OpenAndLoad()) {
+        ShowError("Tabela : Assuntos : N\xE3o Conectada.");
+        return session.FailureCode();
+    }
+    tBlocoRegKovraAssunto offered(&session.Client());
+    FilterByDepartments(subjects, session.User().Departments, offered);
+    subjects.Close();
+
+    const TopicRequest request{context.Args.Subject,
+                               context.Args.ReferencePeriod.value_or(Period{}),
+                               WireText(context.Args.Complement)};
+    tRegKovraConversa created;
+    const bool inserted = CreateConversation(
+        work.Conversations(), session.User(),
+        [&](tRegKovraConversa& record) {
+            const std::string messages =
+                ValidateNewTopic(request, offered, PartsOfDateTime(NowDateTime()), record);
+            if (messages.empty()) return true;
+            ShowError(messages);
+            return false;
+        },
+        &created);
+    if (!inserted) return session.FailureCode();
+    context.Out.Line(created.Key);
+    context.Out.Line("  " + SubjectHeading(created));
+    WriteTopic(context.Out.Writer(), created);
+    return kExitDone;
+}
+
+}  // namespace kovra::cli

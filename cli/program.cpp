@@ -1,0 +1,74 @@
+#include "cli/program.h"
+
+#include "cli/cli_message_port.h"
+#include "cli/commands.h"
+#include "cli/installation_file.h"
+#include "cli/output.h"
+#include "cli/session.h"
+#include "cli/terminal_text.h"
+#include "dataclient/server_error.h"
+#include "dataclient/socket_event_pump.h"
+
+namespace kovra::cli {
+
+namespace {
+
+ExitCode LogIn(Session& session, const Arguments& args, const PasswordSource& password) {
+    ExitCode code = kExitDone;
+    if (NeedsLogin(args.Which)) {
+        // An absent user number is the rules' "Usuário não Informado.".
+        code = session.Login(WireText(args.User.value_or("")), WireText(password()));
+    }
+    if (code == kExitDone && NeedsCompany(args.Which)) {
+        std::optional<std::string> company;
+        if (args.Company) company = WireText(*args.Company);
+        code = session.ChooseCompany(company);
+    }
+    return code;
+}
+
+void ReportFailure(std::ostream& out, ExitCode code, const CliMessagePort& port) {
+    JsonWriter json;
+    json.BeginObject().Field("ok", false).Field("exit", static_cast<int32_t>(code));
+    json.Strings("messages", port.Texts()).EndObject();
+    out << json.Text() << '\n';
+}
+
+}  // namespace
+
+ExitCode RunProgram(const Arguments& args, std::ostream& out, std::ostream& err,
+                    const PasswordSource& password) {
+    CliMessagePort port(err, args.Yes);
+    ScopedMessagePort usePort(port);
+    InstallationSettings installation;
+    ReadInstallation(InstallationFile(), installation);
+    std::optional<std::string> host;
+    if (args.Server) host = args.Server;
+    Session session(host, args.Port, installation);
+    SocketEventPump pump(session.Client());
+    ScopedEventPump usePump(pump);
+    Output output(out, args.Json);
+    CommandContext context{session, args, port, output};
+
+    ExitCode code = kExitFailure;
+    try {
+        code = session.Connect();
+        if (code == kExitDone) code = LogIn(session, args, password);
+        // The status lines tell also of a connection that failed.
+        if (code == kExitDone || args.Which == Command::kStatus) {
+            const ExitCode ran = RunCommand(context);
+            if (code == kExitDone) code = ran;
+        }
+    } catch (const EServidorDadosError&) {
+        // Shown by the data client with its operation's prefix.
+        code = kExitFailure;
+    }
+    if (code == kExitDone || args.Which == Command::kStatus) {
+        output.Finish();
+    } else if (args.Json) {
+        ReportFailure(out, code, port);
+    }
+    return code;
+}
+
+}  // namespace kovra::cli

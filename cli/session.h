@@ -1,0 +1,65 @@
+#pragma once
+// One run of kovra-cli against the office's data server: the data client and
+// its connection, the checks the main window makes when it connects (the
+// server's name and version), the office tables the login reads, and the
+// login itself: the credentials checked by the system's rules, the user's
+// companies built by the office's access rules, and the company chosen among
+// them (the one asked for, else the one remembered for this user on the
+// workstation, else the first). A chosen company is remembered, as the login
+// window does.
+//
+// Each step answers an exit code; the system's messages have gone through
+// the message port by then.
+//
+// Thread rules: the program's one thread.
+
+#include <optional>
+#include <string>
+
+#include "cli/exit_codes.h"
+#include "dataclient/installation_settings.h"
+#include "dataclient/tcd.h"
+#include "masterdata/office_tables.h"
+#include "messaging/kovra_conversas_ctb.h"
+#include "messaging/kovra_usuario_logado.h"
+
+namespace kovra::cli {
+
+class Session {
+  public:
+    // Servers before this version are refused, as the main window refuses them.
+    static constexpr double kMinimumServerVersion = 20200416;
+
+    Session(std::optional<std::string> host, std::optional<int> port,
+            const InstallationSettings& installation);
+    ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    ExitCode Connect();
+    // number and password as cp1252 texts.
+    ExitCode Login(const std::string& number, const std::string& password);
+    // typed: the company code as typed (cp1252), none for the default.
+    ExitCode ChooseCompany(const std::optional<std::string>& typed);
+
+    // What a failed step of a command means: the connection or the data
+    // server failed (exit 2), or a rule refused (exit 1).
+    ExitCode FailureCode() const;
+
+    TCD& Client() { return client_; }
+    OfficeTables& Tables() { return tables_; }
+    tKovraUsuarioLogado& User() { return user_; }
+    tBlocoRegKovraConversasCtb& Sections() { return sections_; }
+
+  private:
+    bool CheckServer();
+
+    std::optional<std::string> host_;
+    std::optional<int> port_;
+    TCD client_;
+    OfficeTables tables_{&client_};
+    tKovraUsuarioLogado user_;
+    tBlocoRegKovraConversasCtb sections_{&client_};
+};
+
+}  // namespace kovra::cli

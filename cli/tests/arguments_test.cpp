@@ -1,0 +1,182 @@
+#include "cli/arguments.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace kovra::cli {
+namespace {
+
+using Argv = std::vector<std::string>;
+
+struct RefusedCase {
+    Argv argv;
+    std::string error;  // a part of the error text
+};
+
+TEST(ArgumentsTest, CommandsTakeTheirWordsAndOptionsAnywhere) {
+    ParseResult r = ParseArguments({"--json", "post", "mensagens", "--attach", "a.pdf", "$CNV$_1",
+                                    "texto -- com hifens", "--attach=b.txt", "--reply", "3",
+                                    "--yes", "--company=5", "--user", "4"});
+    ASSERT_EQ(r.Error, "");
+    const Arguments& a = r.Args;
+    EXPECT_EQ(a.Which, Command::kPost);
+    EXPECT_EQ(a.Words, (Argv{"mensagens", "$CNV$_1", "texto -- com hifens"}));
+    EXPECT_EQ(a.Attach, (Argv{"a.pdf", "b.txt"}));
+    EXPECT_EQ(a.ReplyTo, 3);
+    EXPECT_TRUE(a.Json);
+    EXPECT_TRUE(a.Yes);
+    EXPECT_EQ(a.Company, "5");
+    EXPECT_EQ(a.User, "4");
+    EXPECT_FALSE(a.Server.has_value());
+    EXPECT_FALSE(a.Port.has_value());
+}
+
+TEST(ArgumentsTest, DoubleDashLetsATextBeginWithADash) {
+    ParseResult r = ParseArguments({"post", "--json", "1", "KEY", "--", "--reply 3 is text"});
+    ASSERT_EQ(r.Error, "");
+    EXPECT_EQ(r.Args.Words, (Argv{"1", "KEY", "--reply 3 is text"}));
+    EXPECT_EQ(r.Args.ReplyTo, 0);
+    EXPECT_TRUE(r.Args.Json);
+    // After "--" an option's name is a word like any other.
+    EXPECT_EQ(ParseArguments({"post", "1", "KEY", "--", "--json"}).Args.Words,
+              (Argv{"1", "KEY", "--json"}));
+    // A lone dash is a word too.
+    EXPECT_EQ(ParseArguments({"search", "2", "-"}).Args.Words, (Argv{"2", "-"}));
+}
+
+TEST(ArgumentsTest, NewTopicAndPostDocumentReadTheirOptions) {
+    ParseResult topic = ParseArguments(
+        {"new-topic", "anuncios", "--subject", "1000", "--period", "2025-07", "--complement", "x"});
+    ASSERT_EQ(topic.Error, "");
+    EXPECT_EQ(topic.Args.Which, Command::kNewTopic);
+    EXPECT_EQ(topic.Args.Subject, 1000);
+    EXPECT_EQ(topic.Args.ReferencePeriod, (Period{2025, 7, 0}));
+    EXPECT_EQ(topic.Args.Complement, "x");
+
+    ParseResult document =
+        ParseArguments({"post-document", "guia.pdf", "--identifier=1001", "--period=2025-05-31",
+                        "--description", "maio", "--server", "10.0.0.2", "--port", "5000"});
+    ASSERT_EQ(document.Error, "");
+    EXPECT_EQ(document.Args.Identifier, 1001);
+    EXPECT_EQ(document.Args.ReferencePeriod, (Period{2025, 5, 31}));
+    EXPECT_EQ(document.Args.Description, "maio");
+    EXPECT_EQ(document.Args.Server, "10.0.0.2");
+    EXPECT_EQ(document.Args.Port, 5000);
+}
+
+TEST(ArgumentsTest, NoCommandOrHelpAsksForTheUsage) {
+    for (const Argv& argv : {Argv{}, Argv{"help"}, Argv{"--help"}, Argv{"topics", "1", "-h"}}) {
+        ParseResult r = ParseArguments(argv);
+        EXPECT_EQ(r.Error, "");
+        EXPECT_EQ(r.Args.Which, Command::kHelp);
+    }
+}
+
+TEST(ArgumentsTest, MistakesAreRefusedWithTheirReason) {
+    const RefusedCase cases[] = {
+        {{"frobnicate"}, "unknown command frobnicate"},
+        {{"topics"}, "wrong number of arguments"},
+        {{"topics", "1", "2"}, "wrong number of arguments"},
+        {{"read", "1"}, "wrong number of arguments"},
+        {{"download", "1", "K", "1"}, "wrong number of arguments"},
+        {{"download", "1", "K", "1", "2", "dir", "more"}, "wrong number of arguments"},
+        {{"topics", "arquivadas"}, "unknown section arquivadas"},
+        {{"topics", "4"}, "unknown section 4"},
+        {{"status", "--attach", "x"}, "option not valid here"},
+        {{"read", "1", "K", "--subject", "3"}, "option not valid here"},
+        {{"new-topic", "1", "--subject", "3"}, "required option is missing"},
+        {{"post-document", "f", "--period", "2025"}, "required option is missing"},
+        {{"post", "1", "K", "T", "--reply", "0"}, "--reply needs a message number"},
+        {{"post", "1", "K", "T", "--reply", "x"}, "--reply needs a message number"},
+        {{"post", "1", "K", "T", "--reply"}, "--reply needs a value"},
+        {{"status", "--port", "0"}, "--port needs 1 to 65535"},
+        {{"status", "--port", "65536"}, "--port needs 1 to 65535"},
+        {{"status", "--port", "-1"}, "--port needs 1 to 65535"},
+        {{"new-topic", "1", "--subject", "9", "--period", "2025-7"}, "--period needs"},
+        {{"status", "--password", "x"}, "unknown option --password"},
+        {{"status", "--json=1"}, "takes no value"},
+    };
+    for (const RefusedCase& c : cases) {
+        const ParseResult r = ParseArguments(c.argv);
+        EXPECT_NE(r.Error.find(c.error), std::string::npos)
+            << "argv[0]=" << (c.argv.empty() ? "" : c.argv[0]) << " error=" << r.Error;
+    }
+}
+
+TEST(ArgumentsTest, PeriodsAreYearMonthDayInDigits) {
+    const std::map<std::string, std::optional<Period>> cases = {
+        {"2025", Period{2025, 0, 0}},
+        {"2025-02", Period{2025, 2, 0}},
+        {"2024-02-29", Period{2024, 2, 29}},
+        // The rules, not the reader, judge the values.
+        {"0000-13-99", Period{0, 13, 99}},
+        {"", std::nullopt},
+        {"25", std::nullopt},
+        {"20255", std::nullopt},
+        {"2025-", std::nullopt},
+        {"2025-2", std::nullopt},
+        {"2025/02", std::nullopt},
+        {"2025-02-01-05", std::nullopt},
+        {"2025-0a", std::nullopt},
+        {"+025", std::nullopt},
+        {"-025", std::nullopt},
+    };
+    for (const auto& [text, period] : cases)
+        EXPECT_EQ(ParsePeriod(text), period) << "'" << text << "'";
+}
+
+TEST(ArgumentsTest, SectionsByNameOrNumber) {
+    const std::map<std::string, std::string> cases = {
+        {"mensagens", "KOVRAMENSCTB"},
+        {"1", "KOVRAMENSCTB"},
+        {"Notificacoes", "KOVRANOTIFCTB"},
+        {"notifica\xC3\xA7\xC3\xB5"
+         "es",
+         "KOVRANOTIFCTB"},
+        {" 2 ", "KOVRANOTIFCTB"},
+        {"AN\xC3\x9A"
+         "NCIOS",
+         "KOVRAANUNCCTB"},
+        {"3", "KOVRAANUNCCTB"},
+        {"anuncio", ""},
+        {"0", ""},
+        {"", ""},
+    };
+    for (const auto& [typed, table] : cases)
+        EXPECT_EQ(SectionTable(typed), table) << "'" << typed << "'";
+}
+
+TEST(ArgumentsTest, EnvironmentFillsOnlyWhatTheOptionsLeftOpen) {
+    const auto environment = [](const char* name) -> const char* {
+        const std::string n = name;
+        if (n == "KOVRA_USER") return "7";
+        if (n == "KOVRA_COMPANY") return "";
+        return nullptr;
+    };
+    Arguments fromEnvironment;
+    ApplyEnvironment(fromEnvironment, environment);
+    EXPECT_EQ(fromEnvironment.User, "7");
+    EXPECT_FALSE(fromEnvironment.Company.has_value());  // empty counts as unset
+
+    Arguments typed;
+    typed.User = "2";
+    ApplyEnvironment(typed, environment);
+    EXPECT_EQ(typed.User, "2");
+}
+
+TEST(ArgumentsTest, WhichCommandsLogInAndChooseACompany) {
+    EXPECT_FALSE(NeedsLogin(Command::kStatus));
+    EXPECT_TRUE(NeedsLogin(Command::kCompanies));
+    EXPECT_FALSE(NeedsCompany(Command::kCompanies));
+    for (Command c :
+         {Command::kTopics, Command::kRead, Command::kPost, Command::kNewTopic, Command::kSearch,
+          Command::kDownload, Command::kLibrary, Command::kFetch, Command::kPostDocument}) {
+        EXPECT_TRUE(NeedsLogin(c) && NeedsCompany(c)) << static_cast<int>(c);
+    }
+}
+
+}  // namespace
+}  // namespace kovra::cli

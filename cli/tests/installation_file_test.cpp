@@ -1,0 +1,38 @@
+#include "cli/installation_file.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+namespace kovra::cli {
+namespace {
+
+TEST(InstallationFileTest, TokenAndServerNameComeFromTheConfigurationFolder) {
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("kovra-cli-config-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    ::setenv("KOVRA_CONFIG_DIR", folder.c_str(), 1);
+    EXPECT_EQ(InstallationFile(), folder / "installation.ini");
+
+    InstallationSettings settings{"stale", "stale"};
+    EXPECT_FALSE(ReadInstallation(InstallationFile(), settings));
+    EXPECT_EQ(settings.AccessToken, "");  // a missing file leaves nothing behind
+
+    std::ofstream(folder / "installation.ini", std::ios::binary)
+        << "# copied from dataserver.ini\r\n"
+           "access_token= ABCDEFGHIJKLMNOPQRSTUV1 \r\n"
+           "SERVER_NAME=KOVRA SERVIDOR DE DADOS OFICINA\r\n"
+           "$FIM\r\n"
+           "ACCESS_TOKEN=IGNORED\r\n";
+    ASSERT_TRUE(ReadInstallation(InstallationFile(), settings));
+    EXPECT_EQ(settings.AccessToken, "ABCDEFGHIJKLMNOPQRSTUV1");
+    EXPECT_EQ(settings.ExpectedServerName, "KOVRA SERVIDOR DE DADOS OFICINA");
+    ::unsetenv("KOVRA_CONFIG_DIR");
+    std::filesystem::remove_all(folder);
+}
+
+}  // namespace
+}  // namespace kovra::cli
