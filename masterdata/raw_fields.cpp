@@ -42,7 +42,7 @@ void SetInt16At(char* record, int32_t offset, int16_t value) {
 void SetTextAt(char* record, int32_t offset, std::string_view text, int32_t capacity) {
     const auto length = std::min<size_t>({text.size(), static_cast<size_t>(capacity), 255});
     record[offset] = static_cast<char>(length);
-    std::memcpy(record + offset + 1, text.data(), length);
+    if (length > 0) std::memcpy(record + offset + 1, text.data(), length);
     std::memset(record + offset + 1 + length, 0, static_cast<size_t>(capacity) - length);
 }
 

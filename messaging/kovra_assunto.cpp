@@ -87,16 +87,33 @@ void Self::CopyRecord(const char* from, char* to) {
     std::copy(from + kTextAt, from + kRecordSize, to + kTextAt);
 }
 
-// The owner's OnLoaded must see the block with the built-ins in it.
+// The built-ins live only in this block, so the change check counts the
+// records that came from the server; otherwise every load would find the
+// block "changed" and read the whole table again. The owner's OnLoaded must
+// see the block with the built-ins in it.
 bool Self::Load(bool force, ProgressIndicator* progress) {
+    if (!force) {
+        if (!GetInfo()) return false;
+        if (ServerRecordCount() == Status.RecordCount && LoadedStamp == Status.ChangeStamp) {
+            return false;
+        }
+    }
     auto onLoaded = std::move(OnLoaded);
     OnLoaded = nullptr;
-    const bool loaded = tBlocoRegClienteBC::Load(force, progress);
+    const bool loaded = tBlocoRegClienteBC::Load(true, progress);
     OnLoaded = std::move(onLoaded);
     if (!loaded) return false;
     AddBuiltIns();
     if (OnLoaded) OnLoaded(*this);
     return true;
+}
+
+int32_t Self::ServerRecordCount() const {
+    int32_t count = 0;
+    for (int32_t i = 0; i < Count(); ++i) {
+        if (rh::Handle(At(i)) > 0) ++count;
+    }
+    return count;
 }
 
 bool Self::OpenAndLoad(ProgressIndicator* progress) {

@@ -75,6 +75,7 @@ class tBlocoRegKovraAssunto : public tBlocoRegClienteBC {
 
   private:
     void AddBuiltIns();
+    int32_t ServerRecordCount() const;
 };
 
 // Empties target, then copies from source the subjects whose department's bit

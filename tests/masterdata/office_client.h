@@ -47,7 +47,7 @@ class ScratchFolder {
 
 class OfficeClient {
   public:
-    explicit OfficeClient(bool demo) : server_(DataServerProcess::Options{.Demo = demo}) {
+    explicit OfficeClient(bool demo) : server_(OptionsFor(demo)) {
         // The settings store of the user (last login) lives in the scratch folder.
         ::setenv("KOVRA_CONFIG_DIR", (folder_.Path() / "config").c_str(), 1);
         client.SetWorkingFolder(folder_.Path());
@@ -89,6 +89,12 @@ class OfficeClient {
     DataServerProcess& Server() { return server_; }
 
   private:
+    static DataServerProcess::Options OptionsFor(bool demo) {
+        DataServerProcess::Options options;
+        options.Demo = demo;
+        return options;
+    }
+
     ScratchFolder folder_;
     DataServerProcess server_;
 
