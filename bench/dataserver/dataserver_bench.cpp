@@ -161,20 +161,24 @@ int main() {
                 seconds);
 
     auto latency = NoOpRoundTrip(server, roundTrips);
-    std::optional<double> redisRoundTrip;
-    if (auto rps = redis.RequestsPerSecond("PING_INLINE", 1, 100000)) redisRoundTrip = 1e6 / *rps;
-    std::printf("no-op round trip, one client (microseconds; p50 %.1f, p99 %.1f):\n",
-                latency.P50Micros, latency.P99Micros);
-    PrintRatio("BCGetInfo mean vs PING_INLINE -c 1", latency.MeanMicros, redisRoundTrip,
-               "goal <= 1.40");
+    auto ping = redis.Run("PING_INLINE", 1, 100000);
+    std::optional<double> redisMean, redisP50;
+    if (ping) {
+        redisMean = 1e6 / ping->RequestsPerSecond;
+        redisP50 = ping->P50Micros;
+    }
+    std::printf("no-op round trip, one client (microseconds; our p99 %.1f):\n", latency.P99Micros);
+    PrintRatio("BCGetInfo mean vs PING_INLINE -c 1", latency.MeanMicros, redisMean, "goal <= 1.40");
+    PrintRatio("BCGetInfo median vs PING_INLINE -c 1", latency.P50Micros, redisP50, "goal <= 1.40");
 
     auto handles = FillReadTable(server);
     double reads = Throughput(server, 50, seconds, kReadTable, kReadFile, [&](int c, long i) {
         return rq::BCHandleRead(kReadTable, handles[(c + i) % handles.size()]);
     });
     std::printf("read requests per second, 50 clients:\n");
-    PrintRatio("BCHandleRead vs GET -c 50", reads, redis.RequestsPerSecond("GET", 50, 400000),
-               "goal >= 0.50");
+    auto get = redis.Run("GET", 50, 400000);
+    PrintRatio("BCHandleRead vs GET -c 50", reads,
+               get ? std::optional<double>(get->RequestsPerSecond) : std::nullopt, "goal >= 0.50");
 
     std::printf("durable inserts per second (table with a file):\n");
     for (int clients : {1, 50}) {

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 namespace kovra::bench {
 
@@ -80,19 +81,23 @@ RedisBaseline::~RedisBaseline() {
     ::waitpid(pid_, nullptr, 0);
 }
 
-std::optional<double> RedisBaseline::RequestsPerSecond(const std::string& test, int clients,
-                                                       int requests) {
+std::optional<RedisBaseline::Figures> RedisBaseline::Run(const std::string& test, int clients,
+                                                         int requests) {
     if (!Available()) return std::nullopt;
     auto csv = Capture("redis-benchmark -h 127.0.0.1 -p " + std::to_string(port_) + " -c " +
                        std::to_string(clients) + " -n " + std::to_string(requests) + " -t " + test +
                        " --csv 2>/dev/null");
-    // Lines: "test","rps","avg_latency_ms",...; the figure is the second field.
+    // Lines: "test","rps","avg_latency_ms","min_latency_ms","p50_latency_ms",...
     std::istringstream lines(csv);
     for (std::string line; std::getline(lines, line);) {
         if (line.starts_with("\"test\"")) continue;
-        auto first = line.find("\",\"");
-        if (first == std::string::npos) continue;
-        return std::atof(line.c_str() + first + 3);
+        std::vector<double> fields;
+        std::istringstream cells(line);
+        for (std::string cell; std::getline(cells, cell, ',');) {
+            fields.push_back(std::atof(cell.c_str() + (cell.starts_with('"') ? 1 : 0)));
+        }
+        if (fields.size() < 5) continue;
+        return Figures{fields[1], fields[4] * 1000};
     }
     return std::nullopt;
 }

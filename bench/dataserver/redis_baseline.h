@@ -16,9 +16,13 @@ class RedisBaseline {
     RedisBaseline& operator=(const RedisBaseline&) = delete;
 
     bool Available() const { return pid_ > 0; }
-    // Requests per second that redis-benchmark reports for one test
-    // ("PING_INLINE", "GET") with that many clients.
-    std::optional<double> RequestsPerSecond(const std::string& test, int clients, int requests);
+    struct Figures {
+        double RequestsPerSecond = 0;
+        double P50Micros = 0;  // median latency of one request
+    };
+    // What redis-benchmark reports for one test ("PING_INLINE", "GET") with
+    // that many clients.
+    std::optional<Figures> Run(const std::string& test, int clients, int requests);
 
   private:
     int pid_ = -1;
