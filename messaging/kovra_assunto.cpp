@@ -181,6 +181,7 @@ int32_t Self::NextFreeCode() const {
 
 bool Self::Store(tRegKovraAssunto& subject, bool isNew) {
     subject.Text = Trim(SingleLine(subject.Text));
+    if (isNew) subject.Key = CodeKey(subject.Code);
     std::vector<char> record(kRecordSize, '\0');
     FillSubjectRecord(subject, record.data());
     if (isNew) {

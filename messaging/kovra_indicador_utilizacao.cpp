@@ -3,6 +3,7 @@
 #include "dataclient/cfg_arquivos.h"
 #include "foundation/comma_list.h"
 #include "foundation/number_text.h"
+#include "masterdata/access_settings.h"
 #include "messaging/kovra_folder.h"
 
 namespace kovra {
@@ -38,6 +39,12 @@ bool tKovraIndicadorUtilizacaoUsuarios::Read(TCD* client) {
     const bool read = file.LoadConfig(false);
     Indicator = file.Value;
     return read;
+}
+
+void ReadUsageAndAccessSettings(tKovraIndicadorUtilizacaoUsuarios& indicator,
+                                tCfgAcessoEmpresas& settings, TCD* client) {
+    indicator.Read(client);
+    settings.Read(indicator.Indicator, client);
 }
 
 }  // namespace kovra

@@ -12,6 +12,7 @@
 namespace kovra {
 
 class TCD;
+class tCfgAcessoEmpresas;
 
 class tKovraIndicadorUtilizacaoUsuarios {
   public:
@@ -27,5 +28,10 @@ class tKovraIndicadorUtilizacaoUsuarios {
 
     int16_t Indicator = 0;
 };
+
+// What every connection does once the master tables are open: reads the usage
+// indicator, then the access settings of the folder it chooses.
+void ReadUsageAndAccessSettings(tKovraIndicadorUtilizacaoUsuarios& indicator,
+                                tCfgAcessoEmpresas& settings, TCD* client = nullptr);
 
 }  // namespace kovra

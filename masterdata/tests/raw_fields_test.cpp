@@ -39,6 +39,8 @@ TEST(RawFieldsTest, SettingATextCutsItAndZeroesTheRestOfTheField) {
     EXPECT_EQ(record, std::string("\x05"
                                   "ABCDExx",
                                   8));
+    raw::SetTextAt(record.data(), 0, std::string_view(), 5);  // no bytes behind it at all
+    EXPECT_EQ(record, std::string("\0\0\0\0\0\0xx", 8));
     raw::SetTextAt(record.data(), 0, "AB", 5);
     EXPECT_EQ(record, std::string("\x02"
                                   "AB\0\0\0xx",

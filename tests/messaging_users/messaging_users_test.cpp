@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "masterdata/access_settings.h"
 #include "messaging/kovra_indicador_utilizacao.h"
 #include "messaging/kovra_usuarios.h"
 #include "tests/masterdata/office_client.h"
@@ -124,6 +125,20 @@ TEST_F(MessagingUsersTest, UsageIndicatorIsTheFirstValueOfItsKey) {
     }
     // An office without the file is normal: nothing is shown.
     EXPECT_TRUE(office.messages.Entries().empty());
+}
+
+// Indicator 2 moves the office's access settings to "MIRANO".
+TEST_F(MessagingUsersTest, IndicatorChoosesWhereTheAccessSettingsAreRead) {
+    office.WriteOfficeFile("Kovra/KovraIndicadorUtilizacaoUsuarios.Dat", "INDUTIUSR=2\r\n");
+    office.WriteOfficeFile("MIRANO/NYGSR", "AD=1\r\nAE=4,CLINICA\r\n");
+    office.WriteOfficeFile("BREDAS/NYGSR", "AD=0\r\n");
+    tKovraIndicadorUtilizacaoUsuarios indicator;
+    tCfgAcessoEmpresas settings;
+    ReadUsageAndAccessSettings(indicator, settings, &office.client);
+    EXPECT_EQ(indicator.Indicator, 2);
+    EXPECT_EQ(settings.AccessMode, 1);
+    ASSERT_EQ(settings.Restricted.Count(), 1);
+    EXPECT_EQ(settings.Restricted.NodeAt(1)->Code, 4);
 }
 
 }  // namespace
