@@ -6,9 +6,16 @@
 //
 // Figures: the load's wall time, its number of requests, the no-op round
 // trip measured on the same connection, the ratio of the load to (requests x
-// round trip) (goal: at most 1.5), and the client's resident memory.
+// round trip) (goal: at most 1.5), what opening and leaving one conversation
+// table costs on the server, and the client's resident memory.
+//
+// The data server keeps its files where TMPDIR points (the office is a fresh
+// temporary folder); on a disk every committed insert is synced, so
+// generating the office is much faster with TMPDIR=/dev/shm.
 //
 // Usage: kovra-bench-messaging [conversations [messages-each]]
+
+#include <sys/resource.h>
 
 #include <chrono>
 #include <cstdio>
@@ -21,6 +28,7 @@
 #include "bench/messaging/office_generator.h"
 #include "dataclient/tcd.h"
 #include "dataclient/tests/temp_folder.h"
+#include "messaging/kovra_bloco_mensagens.h"
 #include "messaging/kovra_conversas_ctb.h"
 #include "messaging/kovra_folder.h"
 #include "messaging/kovra_usuario_logado.h"
@@ -34,6 +42,14 @@ using Clock = std::chrono::steady_clock;
 
 double Seconds(Clock::duration d) {
     return std::chrono::duration<double>(d).count();
+}
+
+// User and system CPU time of this process, in seconds.
+double CpuSeconds() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
 // VmRSS of this process in KiB, 0 when unknown.
@@ -75,6 +91,24 @@ double NoOpRoundTrip(TCD& client, int times) {
     return Seconds(Clock::now() - start) / times;
 }
 
+// The mean time of opening one conversation's message table and leaving it
+// again (two requests), over the conversations of the first section: the
+// part of the load that the data server's table opening costs.
+double OpenAndCloseMessageTable(TCD& client) {
+    tBlocoRegKovraConversasCtb sections(&client);
+    tBlocoRegKovraConversa& table = *sections.Section(0)->Active;
+    if (!table.OpenAndLoad() || table.Count() == 0) return 0;
+    const auto start = Clock::now();
+    for (int32_t i = 0; i < table.Count(); ++i) {
+        tBlocoRegKovraMensagemIndividual messages(&client);
+        messages.SetConversationKey(table.Entry(i).Key);
+        messages.SetFolder(table.FileName);
+        messages.OpenMessages(true, false);
+        messages.Close();
+    }
+    return Seconds(Clock::now() - start) / table.Count();
+}
+
 void FillReader(tKovraUsuarioLogado& user, int32_t number) {
     user.User.Key = UserKey(number);
     user.User.Name = "LEITOR";
@@ -106,6 +140,7 @@ int main(int argc, char** argv) {
 
         const long residentBefore = ResidentKib();
         const int32_t before = reader.client.RequestCounter();
+        const double cpuBefore = CpuSeconds();
         const auto loading = Clock::now();
         tBlocoRegKovraConversasCtb sections(&reader.client);
         std::vector<std::unique_ptr<SectionLoader>> loaders;
@@ -122,6 +157,7 @@ int main(int argc, char** argv) {
             rows += loaders.back()->FullList().Count();
         }
         const double loaded = Seconds(Clock::now() - loading);
+        const double clientCpu = CpuSeconds() - cpuBefore;
         const int32_t requests = reader.client.RequestCounter() - before;
         const long residentAfter = ResidentKib();
 
@@ -131,11 +167,16 @@ int main(int argc, char** argv) {
         std::printf("sections loaded: %d conversations, unread total %d\n", rows,
                     sections.TotalUnread());
         std::printf("load time: %.3f s\n", loaded);
+        std::printf("client CPU during the load: %.3f s (%.1f us per request)\n", clientCpu,
+                    requests > 0 ? clientCpu * 1e6 / requests : 0.0);
         std::printf("requests: %d (%.1f per conversation)\n", requests,
                     rows > 0 ? static_cast<double>(requests) / rows : 0.0);
         std::printf("no-op round trip: %.1f us\n", roundTrip * 1e6);
         std::printf("ratio load / (requests x round trip): %.2f (goal <= 1.5)\n",
                     loaded / (requests * roundTrip));
+        const double openClose = OpenAndCloseMessageTable(reader.client);
+        std::printf("opening and leaving one message table (2 requests): %.1f us\n",
+                    openClose * 1e6);
         std::printf("client resident memory: %.1f MiB loaded (%.1f MiB before the load)\n",
                     residentAfter / 1024.0, residentBefore / 1024.0);
     } catch (const std::exception& error) {

@@ -219,6 +219,41 @@ TEST_F(ConversationFlowTest, AReadingThatCannotBeStoredStaysPendingForTheNextRef
     EXPECT_EQ(loader.FullList().Entry(0).Unread(), 0);
 }
 
+TEST_F(ConversationFlowTest, PostingFailuresAreShownAndEveryAttachmentIsTried) {
+    Workstation& ana = Add(kAna);
+    SectionLoader& loader = ana.OpenSection(ana.Messages());
+    const tRegKovraConversa payroll = loader.FullList().Entry(0);
+    auto view = OpenConversation(ana, payroll);
+    ASSERT_TRUE(view->Open());
+
+    // A folder outside the office is refused by the server for each entry.
+    tBlocoRegKovraAnexos list;
+    list.ConversationKey = payroll.Key;
+    list.MessageNumber = 9;
+    list.DataFolder = "..\\fora";
+    list.AddContent("a.txt", "a");
+    list.AddContent("b.txt", "b");
+    std::string errors;
+    EXPECT_FALSE(list.Upload(ana.client, nullptr, errors));
+    EXPECT_EQ(errors, "Falha ao Gravar (a.txt) : " + list.ServerFileName(0, true) +
+                          "\r\nFalha ao Gravar (b.txt) : " + list.ServerFileName(1, true));
+
+    // A message the server does not take.
+    messages.Clear();
+    view->Messages().Close();
+    EXPECT_EQ(view->Post([](tKovraMensagemIndividual& m) {
+        m.Text = "perdida";
+        return true;
+    }),
+              0);
+    EXPECT_EQ(messages.KindsAndTexts(),
+              std::vector<std::string>{"E:Erro n\xE3o esperado incluindo a mensagem."});
+    // A cancelled dialog posts nothing.
+    messages.Clear();
+    EXPECT_EQ(view->Post([](tKovraMensagemIndividual&) { return false; }), 0);
+    EXPECT_TRUE(messages.Entries().empty());
+}
+
 TEST_F(ConversationFlowTest, OpeningTellsWhyAConversationCannotBeOpened) {
     Workstation& ana = Add(kAna);
     Workstation& daniel = Add(kDaniel);
