@@ -45,7 +45,7 @@ std::shared_ptr<BlockTable> BlockRegistry::Acquire(const std::string& name,
 
 int BlockRegistry::Enter(int session, const std::string& name, const std::string& clientFile) {
     auto table = Acquire(name, clientFile);
-    for (const auto& record : ImportRecordFiles(*table)) {
+    for (const auto& record : ImportRecordFiles(*table, recordFileScan_)) {
         Notify(*table, {record.Handle, record.Id, record.Key, kEventInserted});
     }
     int number = nextEntry_++;

@@ -21,6 +21,7 @@
 
 #include "dataserver/store/block_table.h"
 #include "dataserver/store/event_queue.h"
+#include "dataserver/store/record_files.h"
 
 namespace kovra::server {
 
@@ -81,6 +82,7 @@ class BlockRegistry {
     std::map<std::string, std::shared_ptr<BlockTable>> tables_;
     std::map<int, Entry> entries_;
     std::map<std::pair<int, std::string>, SessionTable> sessionTables_;
+    RecordFileScan recordFileScan_;
     int nextEntry_ = 1;
 };
 

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -93,9 +94,37 @@ void RemoveExportedRecordFile(const BlockTable& table, std::int32_t handle) {
         table.File().parent_path() / kExportFolder / Cp1252ToUtf8(ExportName(table, handle)), ec);
 }
 
-std::vector<BlockRecord> ImportRecordFiles(BlockTable& table) {
+bool RecordFileScan::MayHoldRecordFiles(const std::filesystem::path& folder) {
+    std::error_code ec;
+    auto changed = std::filesystem::last_write_time(folder, ec);
+    if (ec) return false;
+    auto found = folders_.find(folder);
+    if (found != folders_.end() && found->second.Changed == changed) {
+        return found->second.HasRecordFiles;
+    }
+    // A folder changed within the clock's granularity of the listing could
+    // change again without a new time: such a listing is not remembered.
+    auto settled =
+        std::filesystem::file_time_type::clock::now() - changed > std::chrono::seconds(2);
+    bool any = false;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end && !any;
+         it.increment(ec)) {
+        auto name = Utf8ToCp1252(it->path().filename().string());
+        any = name && FileNameFold(*name).ends_with(FileNameFold(kSuffix));
+    }
+    if (settled) {
+        folders_[folder] = {changed, any};
+    } else {
+        folders_.erase(folder);
+    }
+    return any;
+}
+
+std::vector<BlockRecord> ImportRecordFiles(BlockTable& table, RecordFileScan& scan) {
     std::vector<BlockRecord> imported;
-    if (table.InMemory()) return imported;
+    if (table.InMemory() || !scan.MayHoldRecordFiles(table.File().parent_path())) {
+        return imported;
+    }
     auto tableFold = FileNameFold(TableFileName(table));
     std::error_code ec;
     std::vector<std::filesystem::path> files;

@@ -10,6 +10,8 @@
 // The file holds the record as block lines (HANDLE, ID, CHAVE, DADOS).
 #pragma once
 
+#include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -23,7 +25,23 @@ inline constexpr const char* kExportFolder = "RegistrosExportados";
 std::string ExportRecordFile(const BlockTable& table, const BlockRecord& record);
 void RemoveExportedRecordFile(const BlockTable& table, std::int32_t handle);
 
+// Remembers, per folder, whether record files lay there when the folder last
+// changed, so that opening one of thousands of tables in a folder does not
+// list the folder each time.
+class RecordFileScan {
+  public:
+    bool MayHoldRecordFiles(const std::filesystem::path& folder);
+    void Forget(const std::filesystem::path& folder) { folders_.erase(folder); }
+
+  private:
+    struct Seen {
+        std::filesystem::file_time_type Changed;
+        bool HasRecordFiles = false;
+    };
+    std::map<std::filesystem::path, Seen> folders_;
+};
+
 // Answers the records as they now are in `table`.
-std::vector<BlockRecord> ImportRecordFiles(BlockTable& table);
+std::vector<BlockRecord> ImportRecordFiles(BlockTable& table, RecordFileScan& scan);
 
 }  // namespace kovra::server
