@@ -254,6 +254,52 @@ TEST_F(ConversationFlowTest, PostingFailuresAreShownAndEveryAttachmentIsTried) {
     EXPECT_TRUE(messages.Entries().empty());
 }
 
+TEST_F(ConversationFlowTest, OnlyTheAuthorChangesAConversationAndTheChangeReachesOthers) {
+    Workstation& ana = Add(kAna);
+    Workstation& daniel = Add(kDaniel);
+    ana.OpenSection(ana.Messages());
+    SectionLoader& daniels = daniel.OpenSection(daniel.Messages());
+    tRegKovraConversa payroll = daniels.FullList().Entry(0);
+    const auto edit = [](tRegKovraConversa& c) {
+        c.SubjectComplement = "Confer\xEAncia revista";
+        c.Day = 30;
+        return true;
+    };
+    EXPECT_FALSE(ChangeConversation(daniel.Messages().Table(false), daniel.user, payroll, edit));
+    EXPECT_TRUE(messages.Entries().empty());
+
+    ASSERT_TRUE(ChangeConversation(ana.Messages().Table(false), ana.user, payroll, edit));
+    EXPECT_TRUE(payroll.Key.starts_with(kPayrollPrefix));
+    EXPECT_TRUE(daniels.Refresh());
+    const tRegKovraConversa row = daniels.FullList().Entry(RowOf(daniels, payroll.Key));
+    EXPECT_EQ(row.SubjectComplement, "Confer\xEAncia revista");
+    EXPECT_EQ(row.Day, 30);
+    // The counts of the list stay what they were.
+    EXPECT_EQ(row.MessageCount, 3);
+    EXPECT_EQ(row.SeenCount, 2);
+
+    // A second conversation of the same subject, company and period is asked
+    // for; declined, nothing is made.
+    ana.SetCompany(1);
+    const auto sameKind = [](tRegKovraConversa& c) {
+        c.SubjectCode = 1000;
+        c.Department = 1;
+        c.Year = 2025;
+        c.Month = 5;
+        return true;
+    };
+    messages.QueueAnswer(false);
+    EXPECT_FALSE(CreateConversation(ana.Messages().Table(false), ana.user, sameKind));
+    EXPECT_EQ(messages.KindsAndTexts(),
+              std::vector<std::string>{"C:J\xE1 existe um registro com a mesma chave (Tipo de "
+                                       "Arquivo / Per\xEDodo)\r\rIncluir mesmo assim ?"});
+    EXPECT_FALSE(daniels.Refresh());
+    messages.QueueAnswer(true);
+    EXPECT_TRUE(CreateConversation(ana.Messages().Table(false), ana.user, sameKind));
+    EXPECT_TRUE(daniels.Refresh());
+    EXPECT_EQ(daniels.FullList().Count(), 2);
+}
+
 TEST_F(ConversationFlowTest, OpeningTellsWhyAConversationCannotBeOpened) {
     Workstation& ana = Add(kAna);
     Workstation& daniel = Add(kDaniel);
