@@ -44,7 +44,7 @@ constexpr CommandShape kCommands[] = {
     {"download", Command::kDownload, 4, 5, 0, 0, true},
     {"library", Command::kLibrary, 0, 0, 0, 0, false},
     {"fetch", Command::kFetch, 1, 2, 0, 0, false},
-    {"post-document", Command::kPostDocument, 1, 1, kIdentifier | kPeriod | kDescription,
+    {"post-document", Command::kPostDocument, 1, 1, kIdentifier | kPeriod | kDescription | kSubject,
      kIdentifier | kPeriod, false},
 };
 
@@ -162,8 +162,12 @@ class LineReader {
                 return {};
             case kReply:
                 return PositiveInt(value, args.ReplyTo) ? "" : name + " needs a message number";
-            case kSubject:
-                return PositiveInt(value, args.Subject) ? "" : name + " needs a subject code";
+            case kSubject: {
+                const auto code = Digits(value);
+                if (!code || *code > INT32_MAX) return name + " needs a subject code";
+                args.Subject = static_cast<int32_t>(*code);
+                return {};
+            }
             case kIdentifier:
                 return PositiveInt(value, args.Identifier) ? ""
                                                            : name + " needs an identifier code";
@@ -277,6 +281,8 @@ Commands:
   library                             the stored documents of the current company
   fetch KEY [DIR]                     downloads one stored document
   post-document FILE --identifier N --period YYYY[-MM[-DD]] [--description TEXT]
+                [--subject N]             announces under the identifier's subject unless
+                                          another (0: none) is given
 
 SECTION is mensagens, notificacoes or anuncios (or 1, 2, 3).
 

@@ -54,7 +54,9 @@ struct Arguments {
 
     std::vector<std::string> Attach;
     int32_t ReplyTo = 0;
-    int32_t Subject = 0;
+    // new-topic: the subject; post-document: a subject other than the
+    // identifier's (0: none, so no announcement).
+    std::optional<int32_t> Subject;
     int32_t Identifier = 0;
     std::optional<Period> ReferencePeriod;
     std::string Complement;

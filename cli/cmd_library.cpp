@@ -93,6 +93,9 @@ tRegQdArquivosDiversosStore NewStoredFile(const Arguments& args, const Library& 
     if (const auto identifier = library.Identifiers.FindId(args.Identifier)) {
         ApplyIdentifier(record, *identifier);
     }
+    // The posting window's "Assunto Kovra" field may be changed after the
+    // identifier filled it.
+    if (args.Subject) record.AssuntoId = *args.Subject;
     record.DescricaoAux = WireText(args.Description);
     record.Extensao = WireText(file.extension().string());
     record.Conteudo = std::move(bytes);

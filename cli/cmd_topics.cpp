@@ -69,7 +69,7 @@ ExitCode RunNewTopic(CommandContext& context) {
     FilterByDepartments(subjects, session.User().Departments, offered);
     subjects.Close();
 
-    const TopicRequest request{context.Args.Subject,
+    const TopicRequest request{context.Args.Subject.value_or(0),
                                context.Args.ReferencePeriod.value_or(Period{}),
                                WireText(context.Args.Complement)};
     tRegKovraConversa created;

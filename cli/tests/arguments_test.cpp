@@ -53,6 +53,10 @@ TEST(ArgumentsTest, NewTopicAndPostDocumentReadTheirOptions) {
     ASSERT_EQ(topic.Error, "");
     EXPECT_EQ(topic.Args.Which, Command::kNewTopic);
     EXPECT_EQ(topic.Args.Subject, 1000);
+    EXPECT_EQ(ParseArguments(
+                  {"post-document", "f", "--identifier", "1", "--period", "2025", "--subject", "0"})
+                  .Args.Subject,
+              0);
     EXPECT_EQ(topic.Args.ReferencePeriod, (Period{2025, 7, 0}));
     EXPECT_EQ(topic.Args.Complement, "x");
 
@@ -87,6 +91,7 @@ TEST(ArgumentsTest, MistakesAreRefusedWithTheirReason) {
         {{"topics", "4"}, "unknown section 4"},
         {{"status", "--attach", "x"}, "option not valid here"},
         {{"read", "1", "K", "--subject", "3"}, "option not valid here"},
+        {{"new-topic", "1", "--subject", "-3", "--period", "2025"}, "--subject needs"},
         {{"new-topic", "1", "--subject", "3"}, "required option is missing"},
         {{"post-document", "f", "--period", "2025"}, "required option is missing"},
         {{"post", "1", "K", "T", "--reply", "0"}, "--reply needs a message number"},

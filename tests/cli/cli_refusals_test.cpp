@@ -1,0 +1,211 @@
+// kovra-cli refusing: the system's rules answer exit 1 with the system's own
+// message on stderr; questions are answered no unless --yes is given; a data
+// server that cannot be reached, is not the office's, or does not accept the
+// workstation answers exit 2; and an attachment name made up by a hostile
+// peer never leads a download out of the folder asked for.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+
+#include "dataclient/tcd.h"
+#include "messaging/kovra_conversas_ctb.h"
+#include "messaging/kovra_folder.h"
+#include "messaging/kovra_gerente_conversa.h"
+#include "tests/cli/cli_fixture.h"
+
+namespace kovra::testing_support {
+namespace {
+
+struct RefusalCase {
+    DemoUser User;
+    std::vector<std::string> Args;
+    std::string Message;  // cp1252, a part of stderr
+};
+
+using CliRefusalsTest = CliTest;
+
+TEST_F(CliRefusalsTest, RulesRefuseWithExitOneAndTheSystemsMessage) {
+    const std::string guide = WriteFile("guia.pdf", "%PDF-1.4 guia").string();
+    const RefusalCase cases[] = {
+        {{1, "ana12"}, {"companies"}, "Senha incorreta."},
+        {{1, ""}, {"companies"}, "Senha n\xE3o informada."},
+        {{99, "x"}, {"companies"}, "Usu\xE1rio n\xE3o encontrado."},
+        {kCarla, {"companies"}, "Usu\xE1rio n\xE3o Habilitado a Acessar o Sistema de Mensagens."},
+        {kDaniel, {"--company", "12", "topics", "1"}, "Empresa n\xE3o encontrada."},
+        // Bruno's conversation is Fiscal: Daniel's list does not hold it.
+        {kDaniel,
+         {"--company", "1", "read", "mensagens", kBrunosTopic},
+         "T\xF3pico n\xE3o localizado."},
+        {kDaniel,
+         {"--company", "2", "post", "1", kBrunosTopic, "intruso"},
+         "T\xF3pico n\xE3o localizado."},
+        {kDaniel,
+         {"--company", "1", "new-topic", "notificacoes", "--subject", "1000", "--period",
+          "2025-07"},
+         "Notifica\xE7\xF5"
+         "es Recebidas"},
+        // Subject 1000 is Pessoal: not offered to Bruno.
+        {kBruno,
+         {"--company", "1", "new-topic", "1", "--subject", "1000", "--period", "2025-07"},
+         "Assunto n\xE3o encontrado."},
+        {kDaniel,
+         {"--company", "1", "new-topic", "1", "--subject", "1003", "--period", "2023-02-29"},
+         "Dia de Refer\xEAncia n\xE3o informado ou inv\xE1lido."},
+        // Company 1 has a payroll of May 2025 already; the question is
+        // answered no.
+        {kAna,
+         {"--company", "1", "post-document", guide, "--identifier", "1000", "--period", "2025-05"},
+         "Registro j\xE1 inclu\xED"
+         "do com a mesma chave."},
+        // The built-in INSS guide (Pessoal) names the built-in subject 4,
+        // which has no department.
+        {kAna,
+         {"--company", "1", "post-document", guide, "--identifier", "1", "--period", "2025-06"},
+         "Assunto Kovra (4) com Departamento (N\xE3o Informado) diferente do informado."},
+        {kAna,
+         {"--company", "1", "post-document", guide, "--identifier", "777", "--period", "2025-05"},
+         "Identificador n\xE3o encontrado."},
+        {kAna, {"--company", "1", "fetch", "1__NADA"}, "Arquivo para download n\xE3o encontrado."},
+    };
+    for (const RefusalCase& c : cases) {
+        const CliResult result = Run(c.User, c.Args);
+        EXPECT_EQ(result.Exit, 1) << c.Args.back() << "\n" << result.Err;
+        EXPECT_NE(result.Err.find(Shown(c.Message)), std::string::npos) << c.Args.back() << "\n"
+                                                                        << result.Err;
+        EXPECT_EQ(result.Out, "") << c.Args.back();
+    }
+    // Without a subject the guide is filed, and nothing is announced.
+    const json filed =
+        Parsed(Run(kAna, {"--json", "--company", "1", "post-document", guide, "--identifier", "1",
+                          "--period", "2025-06", "--subject", "0"}));
+    EXPECT_EQ(filed["uploaded"], true);
+    EXPECT_EQ(filed["announced"], false);
+}
+
+TEST_F(CliRefusalsTest, QuestionsAreAnsweredNoUnlessYesIsGiven) {
+    const std::vector<std::string> newTopic = {"--company", "1",    "new-topic", "1",
+                                               "--subject", "1000", "--period",  "2025-08"};
+    ASSERT_EQ(Run(kAna, newTopic).Exit, 0);
+    const CliResult declined = Run(kAna, newTopic);
+    EXPECT_EQ(declined.Exit, 1);
+    EXPECT_NE(declined.Err.find(Shown("Incluir mesmo assim ?\n-> n\xE3o")), std::string::npos)
+        << declined.Err;
+
+    std::vector<std::string> confirmed = newTopic;
+    confirmed.push_back("--yes");
+    const CliResult accepted = Run(kAna, confirmed);
+    EXPECT_EQ(accepted.Exit, 0) << accepted.Err;
+    EXPECT_NE(accepted.Err.find("-> sim"), std::string::npos);
+    const json topics = Parsed(Run(kAna, {"--json", "--company", "1", "topics", "1"}));
+    int august = 0;
+    for (const json& t : topics["topics"])
+        august += std::string(t["key"]).starts_with("$CNV$_001000_000001_20250800_") ? 1 : 0;
+    EXPECT_EQ(august, 2);
+}
+
+TEST_F(CliRefusalsTest, ServersThatCannotServeTheWorkstationExitWithTwo) {
+    CliProcess wrongToken(server);
+    wrongToken.WriteInstallation("WRONGTOKEN0000000000000", "KOVRA SERVIDOR DE DADOS OFICINA");
+    CliResult result = wrongToken.As(kAna.Number, kAna.Password, {"companies"});
+    EXPECT_EQ(result.Exit, 2);
+    EXPECT_NE(result.Err.find("ACCESS_TOKEN"), std::string::npos) << result.Err;
+
+    CliProcess otherName(server);
+    otherName.WriteInstallation(server.Token(), "OUTRO SERVIDOR");
+    result = otherName.As(kAna.Number, kAna.Password, {"companies"});
+    EXPECT_EQ(result.Exit, 2);
+    EXPECT_NE(result.Err.find("Servidor de Dados (KOVRA SERVIDOR DE DADOS OFICINA) incorreto."),
+              std::string::npos)
+        << result.Err;
+
+    server.Stop();
+    result = cli.Run({"status"});
+    EXPECT_EQ(result.Exit, 2);
+    EXPECT_EQ(result.Out, "Cliente INATIVO\n");
+    EXPECT_NE(result.Err.find(Shown("Conex\xE3o recusada ou servidor n\xE3o encontrado")),
+              std::string::npos)
+        << result.Err;
+    result = Run(kAna, {"--json", "topics", "1"});
+    EXPECT_EQ(result.Exit, 2);
+    EXPECT_EQ(json::parse(result.Out)["exit"], 2);
+}
+
+TEST_F(CliRefusalsTest, TheCommandLineOverridesTheWorkstationsServer) {
+    CliProcess elsewhere(server);
+    // The workstation's settings name a port where nobody listens.
+    std::ofstream(elsewhere.DataDir() / "propriedadesclientedados.ini", std::ios::binary)
+        << "SERVIDOR=127.0.0.1\r\nPORTA=1\r\n";
+    EXPECT_EQ(elsewhere.Run({"status"}).Exit, 2);
+    const CliResult result =
+        elsewhere.Run({"status", "--server", "127.0.0.1", "--port", std::to_string(server.Port())});
+    EXPECT_EQ(result.Exit, 0) << result.Err;
+    EXPECT_NE(result.Out.find("Porta : " + std::to_string(server.Port())), std::string::npos);
+}
+
+// Posts, as Ana's workstation would with a doctored program, a message whose
+// attachments carry names meant to climb out of the download folder.
+void PostHostileAttachments(const DataServerProcess& server, const CliProcess& cli,
+                            const std::string& key) {
+    TCD client;
+    client.SetWorkingFolder(cli.DataDir());
+    client.Installation().AccessToken = server.Token();
+    client.Activate();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (client.Connecting() && std::chrono::steady_clock::now() < deadline)
+        client.ProcessEvents();
+    ASSERT_TRUE(client.Accepted());
+    tBlocoRegKovraConversasCtb sections(&client);
+    tKovraSecaoConversas& section = *sections.SectionByTable(tBlocoRegKovraConversasCtb::kMessages);
+    ASSERT_TRUE(sections.OpenSectionTable(section, false));
+    const int32_t at = section.Active->FindConversation(key);
+    ASSERT_GE(at, 0);
+    tKovraUsuarioLogado ana;
+    ana.User = {0, 0, UserKey(1), "ANA PAULA FERREIRA"};
+    tKovraGerenteConversa conversation(&client);
+    conversation.SetUser(ana);
+    conversation.SetConversationTable(*section.Active, *section.ActiveLock);
+    conversation.SetConversation(section.Active->Entry(at));
+    ASSERT_TRUE(conversation.Open());
+    const int32_t number = conversation.Post([](tKovraMensagemIndividual& m) {
+        m.Text = "anexos";
+        m.Attachments.AddContent("..\\..\\fora.txt", "um");
+        m.Attachments.AddContent("../../fora.txt", "dois");
+        m.Attachments.AddContent("..", "tres");
+        return true;
+    });
+    EXPECT_EQ(number, 2);
+    conversation.Close();
+    sections.CloseSectionTable(section, false);
+}
+
+TEST_F(CliRefusalsTest, HostileAttachmentNamesStayInsideTheDownloadFolder) {
+    const std::string key = Parsed(Run(kAna, {"--json", "--company", "1", "new-topic", "1",
+                                              "--subject", "1000", "--period", "2025-09"}))["key"];
+    ASSERT_EQ(Run(kAna, {"--company", "1", "post", "1", key, "primeira"}).Exit, 0);
+    PostHostileAttachments(server, cli, key);
+
+    const auto root = files.Path() / "a" / "b";
+    const auto folder = root / "downloads";
+    std::filesystem::create_directories(folder);
+    const std::string expected[] = {".._.._fora.txt", ".._.._fora.txt", "anexo_2_3"};
+    const std::string bytes[] = {"um", "dois", "tres"};
+    for (int n = 1; n <= 3; ++n) {
+        const json saved = Parsed(Run(kDaniel, {"--json", "--company", "1", "download", "1", key,
+                                                "2", std::to_string(n), folder.string()}));
+        const std::filesystem::path file = std::string(saved["file"]);
+        EXPECT_EQ(file.parent_path(), folder);
+        EXPECT_EQ(file.filename(), expected[n - 1]);
+        EXPECT_EQ(ReadFile(file), bytes[n - 1]);
+    }
+    EXPECT_FALSE(std::filesystem::exists(files.Path() / "fora.txt"));
+    EXPECT_FALSE(std::filesystem::exists(files.Path() / "a" / "fora.txt"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(root),
+                            std::filesystem::directory_iterator()),
+              1);
+}
+
+}  // namespace
+}  // namespace kovra::testing_support
