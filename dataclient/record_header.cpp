@@ -49,7 +49,7 @@ std::string_view CountedText(const char* field) {
 void SetCountedText(char* field, std::string_view text, int32_t capacity) {
     const size_t length = std::min<size_t>({text.size(), static_cast<size_t>(capacity), 255});
     field[0] = static_cast<char>(length);
-    std::memcpy(field + 1, text.data(), length);
+    if (length > 0) std::memcpy(field + 1, text.data(), length);  // an empty view may be null
     std::memset(field + 1 + length, 0, static_cast<size_t>(capacity) - length);
 }
 

@@ -35,6 +35,18 @@ void tBlocoDados::OnAdded(char*) {}
 
 void tBlocoDados::OnRemoving(char*) {}
 
+namespace {
+
+// Buffers that are sized per message (frames, pieces of files) shrink and grow back all
+// the time; giving the memory back only when most of a large allocation is idle spares
+// a reallocation and a zero-fill per message.
+bool WorthShrinking(int64_t need, int64_t allocated) {
+    constexpr int64_t kKeepAllocation = int64_t{1} << 20;
+    return need == 0 || (allocated > kKeepAllocation && need < allocated / 4);
+}
+
+}  // namespace
+
 // Every byte of the allocation past the records in use is kept zero, so growing the
 // capacity or the count never exposes old bytes.
 bool tBlocoDados::Reallocate(int32_t capacity, bool withSlack) {
@@ -48,7 +60,7 @@ bool tBlocoDados::Reallocate(int32_t capacity, bool withSlack) {
         std::memset(grown + allocated_, 0, static_cast<size_t>(target - allocated_));
         data_ = grown;
         allocated_ = target;
-    } else if (need < allocated_ && !withSlack) {
+    } else if (need < allocated_ && !withSlack && WorthShrinking(need, allocated_)) {
         if (need == 0) {
             std::free(data_);
             data_ = nullptr;

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -49,6 +50,8 @@ pid_t Launch(std::vector<std::string> args, int outFd, int errFd) {
     pid_t pid = ::fork();
     if (pid < 0) throw std::runtime_error("fork failed");
     if (pid == 0) {
+        // A test that aborts must not leave its server behind holding the output pipe.
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
         ::dup2(outFd, STDOUT_FILENO);
         if (errFd >= 0) ::dup2(errFd, STDERR_FILENO);
         ::execv(argv[0], argv.data());
