@@ -131,7 +131,9 @@ ExitCode RunRead(CommandContext& context) {
         const int32_t number = record_header::Id(messages.At(i));
         // Everything printed is on the user's screen: what the view marks
         // as seen there is marked here.
-        const bool isNew = manager.NoteSeen(number);
+        bool isNew = manager.NoteSeen(number);
+        // Announcements are read once anybody saw them, and reading marks nothing.
+        if (manager.SharedReading()) isNew = manager.Readings().Find(number, "") < 0;
         const std::string authorName = work.Users().NameOfKey(m.Author);
         out.Line();
         PrintMessage(out, m, number, authorName, isNew);
