@@ -110,7 +110,11 @@ void BlockRegistry::RemoveOwnedRecords(int session) {
 }
 
 void BlockRegistry::CloseSession(int session) {
-    RemoveOwnedRecords(session);
+    try {
+        RemoveOwnedRecords(session);
+    } catch (const StoreError&) {
+        // The entries still leave; a memory table that fails cannot outlive the server.
+    }
     std::vector<int> own;
     for (const auto& [number, entry] : entries_) {
         if (entry.Session == session) own.push_back(number);

@@ -40,12 +40,7 @@ void OfficeStore::CloseSession(int session) {
     std::lock_guard guard(lock_);
     files_.CloseSession(session);
     raw_.CloseSession(session);
-    try {
-        registry_.CloseSession(session);
-    } catch (const std::exception&) {
-        // A table that cannot be written any more keeps its records; the
-        // session's entries are gone either way.
-    }
+    registry_.CloseSession(session);
 }
 
 ReplyEnvelope OfficeStore::Handle(int session, const RequestEnvelope& request,
