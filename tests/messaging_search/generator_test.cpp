@@ -264,17 +264,25 @@ TEST_F(GeneratorTest, AStoredFileIsCheckedAgainstItsSubjectBeforeAnythingIsWritt
         {1002, 0, 5, 0, "Ano de Refer\xEAncia n\xE3o Informado."},
     };
     const int32_t before = ana.LoadSection(kAnnouncements)->Count();
-    tKovraGeradorConversa generator(ana.sections, ana.user);
-    for (const Case& c : cases) {
-        tRegQdArquivosDiversosStore record;
-        record.AssuntoId = c.Subject;
-        record.RefAno = c.Year;
-        record.RefMes = c.Month;
-        record.RefDia = c.Day;
-        std::string error;
-        EXPECT_FALSE(generator.PostStoredFile(record, error));
-        EXPECT_EQ(error, c.Error);
+    // The subjects come from the context's own table, loaded for each post,
+    // and from a caller's table that is open but not loaded (read by code).
+    tBlocoRegKovraAssunto open(&ana.client);
+    ASSERT_TRUE(open.Open("", false, false, 0, false, nullptr, true, false));
+    tKovraGeradorConversa own(ana.sections, ana.user);
+    tKovraGeradorConversa given(ana.sections, ana.user, kAnnouncements, &open);
+    for (tKovraGeradorConversa* generator : {&own, &given}) {
+        for (const Case& c : cases) {
+            tRegQdArquivosDiversosStore record;
+            record.AssuntoId = c.Subject;
+            record.RefAno = c.Year;
+            record.RefMes = c.Month;
+            record.RefDia = c.Day;
+            std::string error;
+            EXPECT_FALSE(generator->PostStoredFile(record, error));
+            EXPECT_EQ(error, c.Error);
+        }
     }
+    EXPECT_EQ(open.Count(), 0);
     EXPECT_EQ(ana.LoadSection(kAnnouncements)->Count(), before);
 }
 
