@@ -19,9 +19,6 @@ std::string FileIdentity(const std::filesystem::path& mapped) {
     return "FILE:" + PathIdentity(mapped);
 }
 
-// Idle file tables kept open; each holds a database connection and its files.
-constexpr std::size_t kIdleTables = 64;
-
 }  // namespace
 
 BlockRegistry::BlockRegistry(std::filesystem::path root) : root_(std::move(root)) {}
@@ -36,10 +33,7 @@ std::shared_ptr<BlockTable> BlockRegistry::Acquire(const std::string& name,
         mapped = result.Path;
         identity = FileIdentity(mapped);
     }
-    if (auto found = tables_.find(identity); found != tables_.end()) {
-        ForgetIdle(found->second);
-        return found->second;
-    }
+    if (auto found = tables_.find(identity); found != tables_.end()) return found->second;
     if (!mapped.empty()) {
         std::error_code ec;
         std::filesystem::create_directories(mapped.parent_path(), ec);
@@ -88,40 +82,13 @@ bool BlockRegistry::HasEntries(const BlockTable& table) const {
 
 void BlockRegistry::ReleaseIfUnused(const std::shared_ptr<BlockTable>& table) {
     if (HasEntries(*table)) return;
-    if (table->InMemory()) {
-        if (table->Count() == 0) Close(table);
-        return;
-    }
-    KeepIdle(table);
-}
-
-void BlockRegistry::KeepIdle(const std::shared_ptr<BlockTable>& table) {
-    ForgetIdle(table);
-    idle_.push_front(table);
-    while (idle_.size() > kIdleTables) {
-        auto oldest = idle_.back();
-        idle_.pop_back();
-        Close(oldest);
-    }
-}
-
-void BlockRegistry::ForgetIdle(const std::shared_ptr<BlockTable>& table) {
-    idle_.remove(table);
-}
-
-void BlockRegistry::Close(const std::shared_ptr<BlockTable>& table) {
-    ForgetIdle(table);
+    if (table->InMemory() && table->Count() > 0) return;
     for (auto it = tables_.begin(); it != tables_.end(); ++it) {
         if (it->second == table) {
             tables_.erase(it);
             return;
         }
     }
-}
-
-void BlockRegistry::CloseIfIdle(const std::filesystem::path& mapped) {
-    auto table = OpenTableAt(mapped);
-    if (table && !HasEntries(*table)) Close(table);
 }
 
 SessionTable* BlockRegistry::Find(int session, std::string_view name) {
@@ -209,7 +176,6 @@ void BlockRegistry::Discard(const std::filesystem::path& mapped) {
     if (found == tables_.end()) return;
     auto table = found->second;
     tables_.erase(found);
-    ForgetIdle(table);
     for (auto& [number, entry] : entries_) {
         if (entry.Table == table) entry.Table.reset();
     }

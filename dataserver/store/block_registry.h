@@ -3,17 +3,14 @@
 // (index order, parent link). Tables are found by their file (any spelling of
 // the same path is the same table) or, without a file, by their name.
 //
-// A file table stays open while any entry has it, and a few more stay open
-// idle after their last entry left: workstations open and leave the same
-// conversation tables over and over, and opening a database is the dearest
-// part of that. A table in memory stays while it has entries or records. When a session ends, its
-// entries leave and the records it inserted into tables in memory are deleted.
+// A file table stays open while any entry has it; a table in memory stays
+// while it has entries or records. When a session ends, its entries leave and
+// the records it inserted into tables in memory are deleted.
 //
 // Not thread-safe; the service serialises calls.
 #pragma once
 
 #include <filesystem>
-#include <list>
 #include <map>
 #include <memory>
 #include <optional>
@@ -66,9 +63,6 @@ class BlockRegistry {
     bool OpenByOtherSession(const std::filesystem::path& mapped, int session) const;
     // Closes the table of that file for every entry (its file is going away).
     void Discard(const std::filesystem::path& mapped);
-    // Closes the table of that file when no entry has it, so that the file can be
-    // read, written or replaced as plain bytes.
-    void CloseIfIdle(const std::filesystem::path& mapped);
 
     const std::filesystem::path& Root() const { return root_; }
 
@@ -83,15 +77,11 @@ class BlockRegistry {
     void ReleaseIfUnused(const std::shared_ptr<BlockTable>& table);
     bool HasEntries(const BlockTable& table) const;
     void RemoveOwnedRecords(int session);
-    void KeepIdle(const std::shared_ptr<BlockTable>& table);
-    void ForgetIdle(const std::shared_ptr<BlockTable>& table);
-    void Close(const std::shared_ptr<BlockTable>& table);
 
     std::filesystem::path root_;
     std::map<std::string, std::shared_ptr<BlockTable>> tables_;
     std::map<int, Entry> entries_;
     std::map<std::pair<int, std::string>, SessionTable> sessionTables_;
-    std::list<std::shared_ptr<BlockTable>> idle_;  // most recently left first
     RecordFileScan recordFileScan_;
     int nextEntry_ = 1;
 };

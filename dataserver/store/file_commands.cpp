@@ -103,7 +103,6 @@ std::string FileCommands::FileExists(const RequestParams& params) {
 
 std::string FileCommands::Open(int session, const RequestParams& params, OpenFile::Mode mode) {
     auto path = Map(params);
-    registry_.CloseIfIdle(path);
     auto table = registry_.OpenTableAt(path);
     if (table && mode != OpenFile::Mode::Read) {
         throw StoreError("Arquivo em uso por uma tabela aberta.");

@@ -165,34 +165,5 @@ TEST_F(FileCommandsTest, DeletingATableFileIsRefusedWhileAnotherSessionHasItOpen
     EXPECT_EQ(b_.Block(rq::BCGetInfo("KovraConversaID_K")).RecordCount, 0);
 }
 
-TEST_F(FileCommandsTest, ATableLeftByEveryEntryCanBeReplacedAsAFileAndReopened) {
-    const char* file = "Kovra\\Mensagens\\KovraConversaID_K.dat";
-    int entry = a_.Enter("KovraConversaID_K", file);
-    for (int i = 0; i < 3; ++i) {
-        a_.Block(rq::BCHandleNew("KovraConversaID_K", 1, false, true, "", "mensagem"));
-    }
-    a_.Block(rq::BCUserLeave("KovraConversaID_K", entry));
-
-    // A copy of a table with a single record takes the place of the left table.
-    const char* other = "Kovra\\Mensagens\\KovraConversaID_L.dat";
-    int otherEntry = b_.Enter("KovraConversaID_L", other);
-    b_.Block(rq::BCHandleNew("KovraConversaID_L", 1, false, true, "", "outra"));
-    b_.Block(rq::BCUserLeave("KovraConversaID_L", otherEntry));
-    auto source = File(b_, rq::AIOpen(other));
-    ASSERT_GT(source.Result, 0);
-    std::string bytes;
-    for (;;) {
-        auto piece = File(b_, rq::AIRead(source.Result, 524288));
-        if (piece.Result == 0) break;
-        bytes += piece.Data.substr(0, piece.Result);
-    }
-    File(b_, rq::AIClose(source.Result));
-    Upload(file, bytes);
-
-    a_.Enter("KovraConversaID_K", file);
-    EXPECT_EQ(a_.Block(rq::BCGetInfo("KovraConversaID_K")).RecordCount, 1)
-        << "a table kept open after its last entry left must not hide the new file";
-}
-
 }  // namespace
 }  // namespace kovra::server
