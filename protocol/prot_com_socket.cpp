@@ -30,11 +30,11 @@ long tSDProtComSocket::ReadPending(ByteConnection& connection) {
     if (!connection.IsOpen()) return 0;
     const size_t pending = connection.PendingBytes();
     if (pending == 0) return 0;
-    std::vector<char> bytes(pending);
-    const long read = connection.Read(bytes.data(), bytes.size());
-    if (read <= 0) return 0;
     std::lock_guard lock(receiveLock_);
-    received_.Append(bytes.data(), static_cast<size_t>(read));
+    if (readScratch_.size() < pending) readScratch_.resize(pending);
+    const long read = connection.Read(readScratch_.data(), pending);
+    if (read <= 0) return 0;
+    received_.Append(readScratch_.data(), static_cast<size_t>(read));
     return read;
 }
 

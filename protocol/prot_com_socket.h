@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
+#include <vector>
 
 #include "protocol/byte_connection.h"
 #include "protocol/data_block.h"
@@ -55,6 +56,9 @@ class tSDProtComSocket {
     bool UnpackMessage(std::string_view packed, tBlocoDados& out);
 
     std::mutex receiveLock_;
+    // Kept between reads: a fresh buffer per read costs a zero-fill and, for large
+    // reads, fresh pages from the system every time.
+    std::vector<char> readScratch_;
     std::mutex codecLock_;
     FrameReceiveBuffer received_{kDefaultReceiveLimit};
     TZipDataModule zip_;
