@@ -2,8 +2,13 @@
 // file commands, and whole-file transfers in pieces. A file opened here is
 // closed on the way out whatever happens, as far as the connection allows.
 
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <deque>
+#include <utility>
 
 #include "dataclient/cfg_arquivos.h"
 #include "dataclient/codec/commands.h"
@@ -12,6 +17,7 @@
 #include "dataclient/reply_checks.h"
 #include "dataclient/server_error.h"
 #include "dataclient/tcd.h"
+#include "foundation/event_pump.h"
 #include "foundation/progress_indicator.h"
 
 namespace kovra {
@@ -25,25 +31,36 @@ std::string PathPrefix(int command, std::string_view path) {
     return ErrorPrefix(*FindCommand(command), path);
 }
 
-// Closes an opened file when the transfer ends, also when it ends by an error.
-class FileCloser {
+// Runs its action when the scope ends, also when it ends by an error.
+template <typename F>
+class ScopeExit {
   public:
-    FileCloser(TCD& client, int32_t file) : client_(client), file_(file) {}
-    ~FileCloser() {
-        if (file_ <= 0) return;
-        try {
-            client_.CloseFile(file_);
-        } catch (...) {
-            // Shown by the client; the error that ended the transfer goes on.
-        }
-    }
-    FileCloser(const FileCloser&) = delete;
-    FileCloser& operator=(const FileCloser&) = delete;
+    explicit ScopeExit(F action) : action_(std::move(action)) {}
+    ~ScopeExit() { action_(); }
+    ScopeExit(const ScopeExit&) = delete;
+    ScopeExit& operator=(const ScopeExit&) = delete;
 
   private:
-    TCD& client_;
-    int32_t file_;
+    F action_;
 };
+
+// A stream of many megabytes is written once, front to back, into fresh memory:
+// on huge pages that costs a few page faults instead of one per 4 KiB, which
+// take longer than the copying itself.
+void AdviseHugePages(std::string& stream) {
+#ifdef MADV_HUGEPAGE
+    constexpr uintptr_t kHugePage = uintptr_t{2} << 20;
+    if (stream.capacity() < 2 * kHugePage) return;
+    const auto begin = reinterpret_cast<uintptr_t>(stream.data());
+    const uintptr_t first = (begin + kHugePage - 1) & ~(kHugePage - 1);
+    const uintptr_t last = (begin + stream.capacity()) & ~(kHugePage - 1);
+    if (last > first) {
+        ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+    }
+#else
+    (void)stream;
+#endif
+}
 
 void StartProgress(ProgressIndicator* progress, int64_t maximum) {
     if (progress == nullptr) return;
@@ -140,30 +157,109 @@ int32_t TCD::WriteFile(int32_t file, int32_t count, const char* source) {
     return written;
 }
 
+bool TCD::RunPieces(int command, const std::function<int32_t(RequestEnvelope&)>& next,
+                    const std::function<bool(int32_t, const IndividualFileReply&)>& take) {
+    const CommandSpec* spec = FindCommand(command);
+    struct Piece {
+        int32_t Number;
+        int32_t Size;
+    };
+    std::deque<Piece> onTheWire;
+    RequestEnvelope request;  // one for every piece, so its buffers are reused
+    replyInFrame_ = true;
+    ScopeExit keepReplies([this] { replyInFrame_ = false; });
+    try {
+        for (;;) {
+            while (onTheWire.size() < kPiecesInFlight) {
+                const int32_t size = next(request);
+                if (size <= 0) break;
+                const int32_t number = ++requestCounter_;
+                requestNumber_ = number;
+                SendNumbered(request, number);
+                onTheWire.push_back({number, size});
+            }
+            if (onTheWire.empty()) return true;
+            const Piece piece = onTheWire.front();
+            onTheWire.pop_front();
+            requestNumber_ = piece.Number;
+            BeginRequest(command);
+            // The program's events get their turn at every piece, also when
+            // its reply is already here.
+            ProcessPendingEvents();
+            WaitReply();
+            if (spec != nullptr && !ReplySizeAcceptable(*spec, replyData_.size())) {
+                Fail(kErrUnexpectedData);
+            }
+            IndividualFileReply reply;
+            ThrowOnLayoutError(ParseIndividualFileReply(replyData_, reply));
+            if (!take(piece.Size, reply)) return false;
+        }
+    } catch (const EServidorDadosError& error) {
+        ReportError(NamePrefix(command), error);
+        throw;
+    }
+}
+
+bool TCD::RunTransfer(std::string_view path, bool create,
+                      const std::function<bool(const OpenedFile&)>& body) {
+    if (!CanIssue()) return false;
+    busy_ = transferring_ = true;
+    ScopeExit endTransfer([this] { busy_ = transferring_ = false; });
+    const OpenedFile opened = OwnTurn([&] { return OpenFile(path, create); });
+    if (opened.Number <= 0) return false;
+    ScopeExit close([&] {
+        try {
+            OwnTurn([&] { CloseFile(opened.Number); });
+        } catch (...) {
+            // Shown by the client; the error that ended the transfer goes on.
+        }
+    });
+    return body(opened);
+}
+
 bool TCD::ReadFileToStream(std::string_view path, std::string& stream,
                            ProgressIndicator* progress) {
     stream.clear();
-    const OpenedFile opened = OpenFile(path, false);
-    if (opened.Number <= 0) return false;
-    FileCloser closer(*this, opened.Number);
+    return RunTransfer(path, false, [&](const OpenedFile& opened) {
+        return ReadPiecesToStream(opened, stream, progress);
+    });
+}
+
+bool TCD::ReadPiecesToStream(const OpenedFile& opened, std::string& stream,
+                             ProgressIndicator* progress) {
     if (opened.Size <= 0) return false;
-    stream.assign(static_cast<size_t>(opened.Size), '\0');
+    // Filled as the pieces arrive, never zero-filled first.
+    stream.reserve(static_cast<size_t>(opened.Size));
+    AdviseHugePages(stream);
     StartProgress(progress, opened.Size);
-    int32_t offset = 0;
-    while (offset < opened.Size) {
-        const int32_t piece = std::min(kFilePieceSize, opened.Size - offset);
-        const int32_t got = ReadFile(opened.Number, piece, stream.data() + offset);
-        if (got <= 0) break;
-        offset += got;
-        Advance(progress, got);
-    }
-    if (offset < opened.Size) {
-        // The file ended early, or a piece could not be asked for: what arrived
-        // is kept, but it is not the file.
-        stream.resize(static_cast<size_t>(offset));
-        return false;
-    }
-    return true;
+    // Bytes asked for and not found missing, and the size of each piece on the
+    // wire: a piece that comes short leaves its missing bytes to later pieces
+    // (the server reads on from where the short piece ended).
+    int64_t asked = 0;
+    const bool whole = RunPieces(
+        77,
+        [&](RequestEnvelope& request) {
+            if (asked >= opened.Size) return 0;
+            const auto piece =
+                static_cast<int32_t>(std::min<int64_t>(kFilePieceSize, opened.Size - asked));
+            request = requests::AIRead(opened.Number, piece);
+            asked += piece;
+            return piece;
+        },
+        [&](int32_t piece, const IndividualFileReply& reply) {
+            std::string_view bytes;
+            ThrowOnLayoutError(ReadBytesOf(reply, bytes));
+            if (bytes.size() > static_cast<size_t>(piece)) throw EServidorDadosError(kErrDataSize);
+            stream.append(bytes);
+            const auto got = static_cast<int32_t>(bytes.size());
+            asked -= piece - got;
+            if (got <= 0) return false;  // the file ended early
+            Advance(progress, got);
+            return true;
+        });
+    // The file ended early, or a piece could not be asked for: what arrived is
+    // kept, but it is not the file.
+    return whole && stream.size() == static_cast<size_t>(opened.Size);
 }
 
 bool TCD::ReadTextFile(std::string_view path, std::vector<std::string>& lines,
@@ -178,21 +274,35 @@ bool TCD::ReadTextFile(std::string_view path, std::vector<std::string>& lines,
 
 bool TCD::WriteStreamToFile(std::string_view path, std::string_view stream,
                             ProgressIndicator* progress) {
-    const OpenedFile created = OpenFile(path, true);
-    if (created.Number <= 0) return false;
-    FileCloser closer(*this, created.Number);
-    if (!TruncateFile(created.Number) && !IsActive()) return false;
+    return RunTransfer(path, true, [&](const OpenedFile& created) {
+        return WritePiecesFromStream(created, stream, progress);
+    });
+}
+
+bool TCD::WritePiecesFromStream(const OpenedFile& created, std::string_view stream,
+                                ProgressIndicator* progress) {
+    if (!OwnTurn([&] { return TruncateFile(created.Number); }) && !IsActive()) return false;
     StartProgress(progress, static_cast<int64_t>(stream.size()));
-    size_t offset = 0;
-    while (offset < stream.size()) {
-        const auto piece = static_cast<int32_t>(
-            std::min(static_cast<size_t>(kFilePieceSize), stream.size() - offset));
-        const int32_t written = WriteFile(created.Number, piece, stream.data() + offset);
-        if (written != piece) return false;
-        offset += static_cast<size_t>(piece);
-        Advance(progress, piece);
-    }
-    return true;
+    size_t sent = 0;
+    return RunPieces(
+        78,
+        [&](RequestEnvelope& request) {
+            if (sent >= stream.size()) return 0;
+            const auto piece = static_cast<int32_t>(
+                std::min(static_cast<size_t>(kFilePieceSize), stream.size() - sent));
+            // The previous piece's buffer takes this one.
+            std::string bytes = std::move(request.Data);
+            bytes.assign(stream.substr(sent, static_cast<size_t>(piece)));
+            request = requests::AIWrite(created.Number, {});
+            request.Data = std::move(bytes);
+            sent += static_cast<size_t>(piece);
+            return piece;
+        },
+        [&](int32_t piece, const IndividualFileReply& reply) {
+            if (reply.Result != piece) return false;
+            Advance(progress, piece);
+            return true;
+        });
 }
 
 }  // namespace kovra

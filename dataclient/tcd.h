@@ -41,6 +41,7 @@
 namespace kovra {
 
 class ProgressIndicator;
+struct IndividualFileReply;
 class tClienteBD;
 class tMovListaCdHandles;
 
@@ -203,6 +204,39 @@ class TCD {
     void ParseReply(const tBlocoDados& frame);
     bool AskToWaitOn();
     [[noreturn]] void Fail(int code, const std::string& text = {});
+    void SendNumbered(RequestEnvelope& request, int32_t number);
+
+    // Whole-file transfers (remote_files.cpp). The TCD stays busy from the open
+    // to the close; the transfer's own requests go through ownTurn_, any other
+    // request is refused with code 8 meanwhile. The pieces keep up to
+    // kPiecesInFlight requests with consecutive numbers on the wire; the server
+    // answers a connection's requests in order, so the replies are taken in
+    // order. next builds the next piece's request and answers its size (0: none
+    // to ask now); take handles the oldest piece's reply with the size it was
+    // asked for (false: the transfer ends, the pieces still on the wire are
+    // abandoned).
+    static constexpr size_t kPiecesInFlight = 4;
+    bool RunPieces(int command, const std::function<int32_t(RequestEnvelope&)>& next,
+                   const std::function<bool(int32_t, const IndividualFileReply&)>& take);
+    // Opens the file (create: for writing), runs body and closes the file
+    // whatever happens; the TCD is busy all along. Answers body's answer, false
+    // when the file did not open.
+    bool RunTransfer(std::string_view path, bool create,
+                     const std::function<bool(const OpenedFile&)>& body);
+    bool ReadPiecesToStream(const OpenedFile& opened, std::string& stream,
+                            ProgressIndicator* progress);
+    bool WritePiecesFromStream(const OpenedFile& created, std::string_view stream,
+                               ProgressIndicator* progress);
+    // Issues a request of the transfer itself.
+    template <typename F>
+    decltype(auto) OwnTurn(F&& f) {
+        ownTurn_ = true;
+        struct Reset {
+            bool& own;
+            ~Reset() { own = false; }
+        } reset{ownTurn_};
+        return f();
+    }
 
     std::unique_ptr<DataConnection> connection_;
     tSDProtComSocket framing_;
@@ -234,12 +268,17 @@ class TCD {
     int32_t command_ = 0;
     int32_t replyCode_ = -1;
     ReplyEnvelope reply_;
+    // The data part of the reply that arrived, in receivedFrame_ until the next
+    // frame is taken; when replyInFrame_ is set, reply_.Data is left empty.
+    std::string_view replyData_;
+    bool replyInFrame_ = false;
+    bool transferring_ = false;
+    bool ownTurn_ = false;
     int32_t lastErrorCode_ = 0;
     std::string lastErrorText_;
 
     // Buffers reused by every request, so large transfers do not allocate anew.
     std::string encoded_;
-    tBlocoDados plainFrame_{1};
     tBlocoDados packedFrame_{1};
     tBlocoDados receivedFrame_{1};
 };

@@ -2,6 +2,7 @@
 // compressed, its reply awaited while the pump runs.
 
 #include <chrono>
+#include <utility>
 
 #include "dataclient/codec/commands.h"
 #include "dataclient/server_error.h"
@@ -14,16 +15,18 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Leaves Busy false however the request ends.
+// However the request ends, Busy falls back to what the enclosing work holds:
+// false, or true while a whole-file transfer goes on.
 class BusyGuard {
   public:
-    explicit BusyGuard(bool& busy) : busy_(busy) {}
-    ~BusyGuard() { busy_ = false; }
+    BusyGuard(bool& busy, const bool& held) : busy_(busy), held_(held) {}
+    ~BusyGuard() { busy_ = held_; }
     BusyGuard(const BusyGuard&) = delete;
     BusyGuard& operator=(const BusyGuard&) = delete;
 
   private:
     bool& busy_;
+    const bool& held_;
 };
 
 constexpr const char* kWaitOnQuestion =
@@ -48,6 +51,7 @@ void TCD::BeginRequest(int command) {
     replyArrived_ = false;
     reply_.Message.clear();
     reply_.Data.clear();
+    replyData_ = {};
     lastErrorCode_ = 0;
 }
 
@@ -57,11 +61,14 @@ void TCD::Fail(int code, const std::string& text) {
 }
 
 void TCD::SendRequest(RequestEnvelope& request) {
-    request.RequestNumber = requestNumber_;
+    SendNumbered(request, requestNumber_);
+}
+
+void TCD::SendNumbered(RequestEnvelope& request, int32_t number) {
+    request.RequestNumber = number;
     encoded_.clear();
     if (EncodeRequest(request, encoded_) != CodecError::None) Fail(kErrInvalidParameter);
-    LayOutPlainFrame(encoded_, plainFrame_);
-    if (!framing_.PackFrame(plainFrame_, packedFrame_) || packedFrame_.Count() == 0) return;
+    if (!framing_.PackMessage(encoded_, packedFrame_) || packedFrame_.Count() == 0) return;
     tSDProtComSocket::SendAll(*connection_, packedFrame_.Data(), packedFrame_.Count(),
                               sendTimeLimitMs_);
 }
@@ -70,16 +77,23 @@ void TCD::ParseReply(const tBlocoDados& frame) {
     if (frame.Count() < static_cast<int32_t>(kFrameMarkersSize)) return;
     const std::string_view plain(frame.Data(), static_cast<size_t>(frame.Count()));
     if (plain.substr(0, kFrameStartMarker.size()) != kFrameStartMarker) return;
-    // Decoded in place of the previous reply so its buffers are reused.
-    ReplyEnvelope& reply = reply_;
-    const int32_t wanted = requestNumber_;
-    const CodecError error = DecodeReply(FrameMessage(frame), reply);
-    if (error != CodecError::None || reply.RequestNumber != wanted) {
+    ReplyView reply;
+    const CodecError error = DecodeReplyView(FrameMessage(frame), reply);
+    if (error != CodecError::None || reply.RequestNumber != requestNumber_) {
         // Damaged, or the late answer of an abandoned request.
-        reply.Message.clear();
-        reply.Data.clear();
         return;
     }
+    // Copied into the previous reply's buffers so they are reused; a piece of a
+    // transfer is read where it lies, in the frame.
+    reply_.RequestNumber = reply.RequestNumber;
+    reply_.ResultCode = reply.ResultCode;
+    reply_.Message.assign(reply.Message);
+    if (replyInFrame_) {
+        reply_.Data.clear();
+    } else {
+        reply_.Data.assign(reply.Data);
+    }
+    replyData_ = reply.Data;
     replyCode_ = reply.ResultCode;
     replyArrived_ = true;
 }
@@ -103,7 +117,7 @@ bool TCD::AskToWaitOn() {
 }
 
 void TCD::WaitReply() {
-    BusyGuard guard(busy_);
+    BusyGuard guard(busy_, transferring_);
     const bool cursor = waitCursor_ && OnWaitCursor;
     if (cursor) OnWaitCursor(true);
     struct CursorGuard {
@@ -129,10 +143,12 @@ void TCD::WaitReply() {
 
 bool TCD::Issue(RequestEnvelope request, std::string_view prefix,
                 const std::function<void(std::string_view data)>& parse) {
-    if (!CanIssue()) return false;
+    // A transfer's own request goes while the transfer keeps the TCD busy.
+    const bool own = std::exchange(ownTurn_, false);
+    if (own ? !connection_->IsOpen() : !CanIssue()) return false;
     requestNumber_ = ++requestCounter_;
     BeginRequest(request.Command);
-    BusyGuard guard(busy_);
+    BusyGuard guard(busy_, transferring_);
     try {
         SendRequest(request);
         WaitReply();

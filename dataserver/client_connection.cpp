@@ -1,6 +1,9 @@
 #include "dataserver/client_connection.h"
 
+#include <malloc.h>
+
 #include <exception>
+#include <mutex>
 
 namespace kovra::server {
 
@@ -9,6 +12,19 @@ namespace {
 // Past this many unsent bytes the connection stops reading requests until the
 // client has taken its replies.
 constexpr std::size_t kOutgoingBacklog = std::size_t{8} << 20;
+
+// Pieces of files of half a megabyte pass through several buffers per reply,
+// many times a second. By default the allocator hands the top of the heap
+// back to the system after each and the next reply faults the same pages in
+// again, which costs more than the copying. Freed memory up to 64 MiB stays
+// with the process, and blocks under 32 MiB come from the heap.
+void KeepReplyMemory() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        mallopt(M_MMAP_THRESHOLD, 32 << 20);
+        mallopt(M_TRIM_THRESHOLD, 64 << 20);
+    });
+}
 
 }  // namespace
 
@@ -19,7 +35,9 @@ ClientConnection::ClientConnection(asio::ip::tcp::socket socket, int sessionId,
       session_{sessionId, false},
       dispatcher_(dispatcher),
       onClosed_(std::move(onClosed)),
-      channel_(limits.ReceiveBytes, limits.UnpackedBytes) {}
+      channel_(limits.ReceiveBytes, limits.UnpackedBytes) {
+    KeepReplyMemory();
+}
 
 void ClientConnection::Start() {
     asio::error_code ignored;
@@ -118,18 +136,18 @@ void ClientConnection::Send(const ReplyEnvelope& reply) {
 }
 
 void ClientConnection::Flush() {
-    if (closed_ || writing_ || pending_.empty()) return;
+    if (closed_ || writing_ || pending_.Empty()) return;
     asio::error_code error;
-    auto written = socket_.write_some(asio::buffer(pending_), error);
+    auto written = socket_.write_some(asio::buffer(pending_.Data(), pending_.Size()), error);
     if (error && error != asio::error::would_block && error != asio::error::try_again) {
         Close();
         return;
     }
-    pending_.erase(0, written);
-    if (pending_.empty()) return;
+    pending_.EraseFront(written);
+    if (pending_.Empty()) return;
     writing_ = true;
-    inFlight_.swap(pending_);
-    asio::async_write(socket_, asio::buffer(inFlight_),
+    inFlight_.Swap(pending_);
+    asio::async_write(socket_, asio::buffer(inFlight_.Data(), inFlight_.Size()),
                       [self = shared_from_this()](const asio::error_code& error, std::size_t) {
                           self->OnWritten(error);
                       });
@@ -137,7 +155,7 @@ void ClientConnection::Flush() {
 
 void ClientConnection::OnWritten(const asio::error_code& error) {
     writing_ = false;
-    inFlight_.clear();
+    inFlight_.Clear();
     if (closed_) return;
     if (error) {
         Close();
@@ -148,7 +166,7 @@ void ClientConnection::OnWritten(const asio::error_code& error) {
 }
 
 bool ClientConnection::OutgoingBacklogged() const {
-    return pending_.size() + inFlight_.size() > kOutgoingBacklog;
+    return pending_.Size() + inFlight_.Size() > kOutgoingBacklog;
 }
 
 }  // namespace kovra::server

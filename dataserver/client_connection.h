@@ -59,8 +59,8 @@ class ClientConnection : public std::enable_shared_from_this<ClientConnection> {
     FrameChannel channel_;
     std::array<char, 64 * 1024> readBuffer_{};
     std::string envelope_;  // reused for every reply
-    std::string pending_;   // framed bytes not yet handed to the socket
-    std::string inFlight_;  // framed bytes of the asynchronous write under way
+    WireBytes pending_;     // framed bytes not yet handed to the socket
+    WireBytes inFlight_;    // framed bytes of the asynchronous write under way
     bool reading_ = false;
     bool writing_ = false;
     bool closed_ = false;

@@ -1,20 +1,14 @@
 #include "dataserver/frame_channel.h"
 
+#include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "protocol/frame_markers.h"
 
 namespace kovra::server {
 
 namespace {
-
-bool CopyInto(tBlocoDados& block, std::string_view bytes) {
-    if (bytes.size() > static_cast<std::size_t>(tBlocoDados::kMaxStorageBytes)) return false;
-    block.Resize(static_cast<int32_t>(bytes.size()));
-    if (static_cast<std::size_t>(block.Count()) != bytes.size()) return false;
-    if (!bytes.empty()) std::memcpy(block.Data(), bytes.data(), bytes.size());
-    return true;
-}
 
 std::string_view View(const tBlocoDados& block) {
     return {block.Data(), static_cast<std::size_t>(block.Count())};
@@ -35,7 +29,8 @@ FrameChannel::Taken FrameChannel::TakeMessage(std::string_view& message) {
     message = {};
     auto packed = received_.PeekFrame();
     if (!packed) return Taken::Nothing;
-    bool unpacked = CopyInto(zip_.Packed(), *packed) && zip_.Unpack();
+    // Straight from the receive buffer into the plain block.
+    bool unpacked = zip_.UnpackTo(*packed, zip_.Plain(), 0, 0);
     received_.DropFrame();
     if (!unpacked) return Taken::Damaged;
     message = View(zip_.Plain());
@@ -43,13 +38,56 @@ FrameChannel::Taken FrameChannel::TakeMessage(std::string_view& message) {
 }
 
 bool FrameChannel::PackMessage(std::string_view message, std::string& wire) {
-    if (message.empty() || !CopyInto(zip_.Plain(), message) || !zip_.Pack()) return false;
-    auto packed = View(zip_.Packed());
-    wire.reserve(wire.size() + packed.size() + kFrameMarkersSize);
-    wire += kFrameStartMarker;
-    wire += packed;
-    wire += kFrameEndMarker;
+    WireBytes framed;
+    if (!PackMessage(message, framed)) return false;
+    wire.append(framed.Data(), framed.Size());
     return true;
+}
+
+bool FrameChannel::PackMessage(std::string_view message, WireBytes& wire) {
+    if (message.empty()) return false;
+    const std::size_t before = wire.Size();
+    char* at = wire.Extend(kFrameMarkersSize + TZipDataModule::PackBound(message.size()));
+    const std::size_t packed = zip_.PackTo(message, at + kFrameStartMarker.size());
+    if (packed == 0) {
+        wire.Truncate(before);
+        return false;
+    }
+    std::memcpy(at, kFrameStartMarker.data(), kFrameStartMarker.size());
+    std::memcpy(at + kFrameStartMarker.size() + packed, kFrameEndMarker.data(),
+                kFrameEndMarker.size());
+    wire.Truncate(before + kFrameMarkersSize + packed);
+    return true;
+}
+
+char* WireBytes::Extend(std::size_t count) {
+    const std::size_t need = size_ + count;
+    if (need > capacity_) {
+        const std::size_t capacity = std::max(need, capacity_ + capacity_ / 2);
+        auto grown = std::make_unique_for_overwrite<char[]>(capacity);
+        if (size_ > 0) std::memcpy(grown.get(), bytes_.get(), size_);
+        bytes_ = std::move(grown);
+        capacity_ = capacity;
+    }
+    char* at = bytes_.get() + size_;
+    size_ = need;
+    return at;
+}
+
+void WireBytes::Truncate(std::size_t count) {
+    size_ = std::min(size_, count);
+}
+
+void WireBytes::EraseFront(std::size_t count) {
+    count = std::min(count, size_);
+    if (count < size_) std::memmove(bytes_.get(), bytes_.get() + count, size_ - count);
+    size_ -= count;
+}
+
+void WireBytes::Swap(WireBytes& other) noexcept {
+    std::swap(bytes_, other.bytes_);
+    std::swap(size_, other.size_);
+    std::swap(capacity_, other.capacity_);
 }
 
 }  // namespace kovra::server

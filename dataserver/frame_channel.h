@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,27 @@
 #include "protocol/zip_data_module.h"
 
 namespace kovra::server {
+
+// Framed bytes waiting for the socket: a growable buffer whose new bytes are
+// written before they are read, so it never zero-fills them.
+class WireBytes {
+  public:
+    const char* Data() const { return bytes_.get(); }
+    std::size_t Size() const { return size_; }
+    bool Empty() const { return size_ == 0; }
+    // count more bytes at the end, to be written by the caller; answers them.
+    char* Extend(std::size_t count);
+    // Keeps the first count bytes.
+    void Truncate(std::size_t count);
+    void EraseFront(std::size_t count);
+    void Clear() { size_ = 0; }
+    void Swap(WireBytes& other) noexcept;
+
+  private:
+    std::unique_ptr<char[]> bytes_;
+    std::size_t size_ = 0;
+    std::size_t capacity_ = 0;
+};
 
 class FrameChannel {
   public:
@@ -34,6 +56,8 @@ class FrameChannel {
     // Appends the frame of `message` (start marker, compressed bytes, end
     // marker) to `wire`. False when it could not be compressed.
     bool PackMessage(std::string_view message, std::string& wire);
+    // The same, compressed straight into the outgoing bytes.
+    bool PackMessage(std::string_view message, WireBytes& wire);
 
     std::size_t HeldBytes() const { return received_.HeldBytes(); }
 

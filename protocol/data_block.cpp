@@ -47,7 +47,8 @@ bool WorthShrinking(int64_t need, int64_t allocated) {
 
 }  // namespace
 
-// Every byte of the allocation past the records in use is kept zero, so growing the
+// Every byte of the allocation past the records in use is kept zero (or, after the
+// uninitialised paths, zeroed before a record there is handed out), so growing the
 // capacity or the count never exposes old bytes.
 bool tBlocoDados::Reallocate(int32_t capacity, bool withSlack) {
     const int64_t need = static_cast<int64_t>(capacity) * recordSize_;
@@ -69,6 +70,7 @@ bool tBlocoDados::Reallocate(int32_t capacity, bool withSlack) {
             if (shrunk != nullptr) data_ = shrunk;
         }
         allocated_ = data_ == nullptr ? 0 : need;
+        unzeroedEnd_ = std::min(unzeroedEnd_, allocated_);
     }
     capacity_ = capacity;
     return true;
@@ -80,6 +82,7 @@ void tBlocoDados::FailAllocation() {
     std::free(data_);
     data_ = nullptr;
     allocated_ = 0;
+    unzeroedEnd_ = 0;
     capacity_ = 0;
     count_ = 0;
     ReportOutOfMemory();
@@ -97,6 +100,7 @@ void tBlocoDados::SetRecordSize(int32_t n) {
     std::free(data_);
     data_ = nullptr;
     allocated_ = 0;
+    unzeroedEnd_ = 0;
     recordSize_ = n;
     if (!Reallocate(capacity_, false)) FailAllocation();
 }
@@ -115,6 +119,8 @@ void tBlocoDados::SetCount(int32_t n) {
         }
         const int64_t dropped = static_cast<int64_t>(count_ - n) * recordSize_;
         if (data_ != nullptr) std::memset(RecordAt(n), 0, static_cast<size_t>(dropped));
+    } else if (n > count_) {
+        ZeroFrom(count_, n);
     }
     count_ = n;
 }
@@ -122,6 +128,35 @@ void tBlocoDados::SetCount(int32_t n) {
 void tBlocoDados::Resize(int32_t n) {
     SetCapacity(n);
     SetCount(n);
+}
+
+// Zeroes what the uninitialised paths left between the records count and upTo.
+void tBlocoDados::ZeroFrom(int32_t count, int32_t upTo) {
+    const int64_t from = static_cast<int64_t>(count) * recordSize_;
+    if (unzeroedEnd_ <= from || data_ == nullptr) return;
+    const int64_t to = std::min(unzeroedEnd_, static_cast<int64_t>(upTo) * recordSize_);
+    std::memset(data_ + from, 0, static_cast<size_t>(to - from));
+    if (to == unzeroedEnd_) unzeroedEnd_ = 0;
+}
+
+void tBlocoDados::SetCountUninitialized(int32_t n) {
+    n = std::clamp(n, 0, capacity_);
+    if (n < count_ && recordSize_ >= 4) {
+        for (int32_t i = n; i < count_; ++i) {
+            try {
+                Removing(RecordAt(i));
+            } catch (...) {
+            }
+        }
+    }
+    unzeroedEnd_ = std::max(unzeroedEnd_, static_cast<int64_t>(std::max(n, count_)) * recordSize_);
+    count_ = n;
+}
+
+void tBlocoDados::ResizeUninitialized(int32_t n) {
+    if (n < count_) SetCountUninitialized(n);
+    SetCapacity(n);
+    SetCountUninitialized(n);
 }
 
 char* tBlocoDados::At(int32_t i) {
@@ -144,6 +179,7 @@ int32_t tBlocoDados::AppendZero() {
         }
     }
     std::memset(RecordAt(count_), 0, static_cast<size_t>(recordSize_));
+    if (unzeroedEnd_ <= static_cast<int64_t>(count_ + 1) * recordSize_) unzeroedEnd_ = 0;
     return count_++;
 }
 

@@ -53,6 +53,12 @@ class tBlocoDados {
     void SetRecordSize(int32_t n);
     void SetCount(int32_t n);
     void Resize(int32_t n);
+    // For byte buffers whose every byte is written before it is read (frames, pieces
+    // of files): like SetCount and Resize, except that the records dropped are not
+    // zeroed and the records added hold whatever the storage held. Growing the
+    // allocation itself, and every other way of adding records, still give zeros.
+    void SetCountUninitialized(int32_t n);
+    void ResizeUninitialized(int32_t n);
 
     char* At(int32_t i);
     const char* At(int32_t i) const;
@@ -86,6 +92,10 @@ class tBlocoDados {
     char* data_ = nullptr;
     // Bytes really allocated; appends over-allocate so that byte buffers grow in amortised time.
     int64_t allocated_ = 0;
+    // The uninitialised paths may leave bytes past the records in use up to here; past
+    // it (and past the records) every allocated byte is zero.
+    int64_t unzeroedEnd_ = 0;
+    void ZeroFrom(int32_t count, int32_t upTo);
 };
 
 }  // namespace kovra

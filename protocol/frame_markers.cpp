@@ -12,9 +12,9 @@ void Put(char* at, std::string_view bytes) {
 
 void LayOutPlainFrame(std::string_view message, tBlocoDados& plain) {
     const size_t size = kFrameMarkersSize + message.size();
-    plain.Resize(0);
+    plain.SetCountUninitialized(0);
     if (size > static_cast<size_t>(tBlocoDados::kMaxStorageBytes)) return;
-    plain.Resize(static_cast<int32_t>(size));
+    plain.ResizeUninitialized(static_cast<int32_t>(size));
     if (static_cast<size_t>(plain.Count()) != size) return;
     Put(plain.Data(), kFrameStartMarker);
     Put(plain.Data() + kFrameStartMarker.size(), message);

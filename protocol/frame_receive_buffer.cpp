@@ -17,8 +17,9 @@ constexpr size_t kStartSize = kFrameStartMarker.size();
 constexpr size_t kEndSize = kFrameEndMarker.size();
 // Consumed bytes are moved out only once they are this many and outnumber those left.
 constexpr size_t kCompactAfter = size_t{64} << 10;
-// A drained buffer that grew past this gives the memory back.
-constexpr size_t kKeepCapacity = size_t{1} << 20;
+// A drained buffer that grew past this gives the memory back (several pieces of a file
+// in flight stay below it).
+constexpr size_t kKeepCapacity = size_t{4} << 20;
 constexpr int32_t kDrainedCapacity = 64 << 10;
 
 // True when the bytes at `at` (as many as there are, up to the marker's length) match the
@@ -41,11 +42,18 @@ void FrameReceiveBuffer::SetLimit(size_t limit) {
 }
 
 void FrameReceiveBuffer::Append(const char* bytes, size_t count) {
-    if (count == 0) return;
+    char* room = AppendRoom(count);
+    if (room == nullptr) return;
+    std::memcpy(room, bytes, count);
+    Appended(count);
+}
+
+char* FrameReceiveBuffer::AppendRoom(size_t count) {
+    if (count == 0) return nullptr;
     const size_t maxBytes = static_cast<size_t>(tBlocoDados::kMaxStorageBytes);
     if (Size() + count > static_cast<size_t>(bytes_.Capacity())) Compact(true);
     const size_t need = Size() + count;
-    if (need > maxBytes) return;  // far past any limit: nothing sane can come of it
+    if (need > maxBytes) return nullptr;  // far past any limit: nothing sane can come of it
     if (need > static_cast<size_t>(bytes_.Capacity())) {
         const size_t grown = static_cast<size_t>(bytes_.Capacity()) * 3 / 2;
         bytes_.SetCapacity(static_cast<int32_t>(std::min(maxBytes, std::max(need, grown))));
@@ -53,12 +61,16 @@ void FrameReceiveBuffer::Append(const char* bytes, size_t count) {
             head_ = 0;
             startSearch_ = 0;
             ForgetCandidate();
-            return;
+            return nullptr;
         }
     }
-    const size_t old = Size();
-    bytes_.SetCount(static_cast<int32_t>(need));
-    std::memcpy(bytes_.Data() + old, bytes, count);
+    return bytes_.Data() + Size();
+}
+
+void FrameReceiveBuffer::Appended(size_t count) {
+    if (count == 0) return;
+    const size_t room = static_cast<size_t>(bytes_.Capacity()) - Size();
+    bytes_.SetCountUninitialized(static_cast<int32_t>(Size() + std::min(count, room)));
     if (HeldBytes() > limit_) EnforceLimit();
 }
 
@@ -194,7 +206,7 @@ void FrameReceiveBuffer::EnforceLimit() {
 void FrameReceiveBuffer::Compact(bool always) {
     const size_t held = HeldBytes();
     if (held == 0) {
-        bytes_.SetCount(0);
+        bytes_.SetCountUninitialized(0);
         if (static_cast<size_t>(bytes_.Capacity()) > kKeepCapacity) {
             bytes_.SetCapacity(kDrainedCapacity);
         }
@@ -205,7 +217,7 @@ void FrameReceiveBuffer::Compact(bool always) {
     if (head_ == 0 || (!always && (head_ < kCompactAfter || head_ < held))) return;
     const size_t shift = head_;
     std::memmove(bytes_.Data(), bytes_.Data() + shift, held);
-    bytes_.SetCount(static_cast<int32_t>(held));
+    bytes_.SetCountUninitialized(static_cast<int32_t>(held));
     auto shifted = [shift](size_t at) { return at > shift ? at - shift : 0; };
     head_ = 0;
     startSearch_ = shifted(startSearch_);

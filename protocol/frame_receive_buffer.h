@@ -30,6 +30,11 @@ class FrameReceiveBuffer {
     explicit FrameReceiveBuffer(size_t limit);
 
     void Append(const char* bytes, size_t count);
+    // Room for count more bytes at the end, for a read to fill; Appended(n) then keeps
+    // the first n of them. nullptr when the buffer cannot take that many. Nothing else
+    // may be called in between.
+    char* AppendRoom(size_t count);
+    void Appended(size_t count);
     // The compressed part of the next complete frame, valid until DropFrame or Append;
     // nothing while no complete frame is held.
     std::optional<std::string_view> PeekFrame();

@@ -11,14 +11,6 @@ namespace kovra {
 
 namespace {
 
-bool CopyInto(tBlocoDados& block, std::string_view bytes) {
-    if (bytes.size() > static_cast<size_t>(tBlocoDados::kMaxStorageBytes)) return false;
-    block.Resize(static_cast<int32_t>(bytes.size()));
-    if (static_cast<size_t>(block.Count()) != bytes.size()) return false;
-    if (!bytes.empty()) std::memcpy(block.Data(), bytes.data(), bytes.size());
-    return true;
-}
-
 // Nothing was accepted: give the connection a moment before the next attempt.
 constexpr auto kSendRetryPause = std::chrono::milliseconds(1);
 
@@ -31,6 +23,13 @@ long tSDProtComSocket::ReadPending(ByteConnection& connection) {
     const size_t pending = connection.PendingBytes();
     if (pending == 0) return 0;
     std::lock_guard lock(receiveLock_);
+    // Straight into the receive buffer; into the scratch buffer only when it cannot
+    // take them (it then keeps what its limit allows).
+    if (char* room = received_.AppendRoom(pending)) {
+        const long read = connection.Read(room, pending);
+        received_.Appended(read > 0 ? static_cast<size_t>(read) : 0);
+        return read > 0 ? read : 0;
+    }
     if (readScratch_.size() < pending) readScratch_.resize(pending);
     const long read = connection.Read(readScratch_.data(), pending);
     if (read <= 0) return 0;
@@ -39,46 +38,62 @@ long tSDProtComSocket::ReadPending(ByteConnection& connection) {
 }
 
 bool tSDProtComSocket::TakeFrame(tBlocoDados& out) {
-    out.Resize(0);
+    out.SetCountUninitialized(0);
     std::lock_guard lock(receiveLock_);
     const std::optional<std::string_view> packed = received_.PeekFrame();
     if (!packed) return false;
     {
         std::lock_guard codec(codecLock_);
-        if (!UnpackMessage(*packed, out)) out.Resize(0);
+        if (!UnpackMessage(*packed, out)) out.SetCountUninitialized(0);
     }
     received_.DropFrame();
     return true;
 }
 
 bool tSDProtComSocket::PackFrame(const tBlocoDados& plain, tBlocoDados& out) {
-    out.Resize(0);
-    const std::string_view message = FrameMessage(plain);
+    return PackMessage(FrameMessage(plain), out);
+}
+
+bool tSDProtComSocket::PackMessage(std::string_view message, tBlocoDados& out) {
+    out.SetCountUninitialized(0);
     if (message.empty()) return true;
     std::lock_guard codec(codecLock_);
-    if (!CopyInto(zip_.Plain(), message) || !zip_.Pack()) return false;
-    const tBlocoDados& packed = zip_.Packed();
-    LayOutPlainFrame({packed.Data(), static_cast<size_t>(packed.Count())}, out);
-    if (static_cast<size_t>(out.Count()) != packed.Count() + kFrameMarkersSize) {
-        out.Resize(0);
+    const size_t room = kFrameMarkersSize + TZipDataModule::PackBound(message.size());
+    if (room > static_cast<size_t>(tBlocoDados::kMaxStorageBytes)) return false;
+    out.ResizeUninitialized(static_cast<int32_t>(room));
+    if (static_cast<size_t>(out.Count()) != room) {
+        out.SetCountUninitialized(0);
         return false;
     }
+    const size_t packed = zip_.PackTo(message, out.Data() + kFrameStartMarker.size());
+    if (packed == 0) {
+        out.SetCountUninitialized(0);
+        return false;
+    }
+    std::memcpy(out.Data(), kFrameStartMarker.data(), kFrameStartMarker.size());
+    std::memcpy(out.Data() + kFrameStartMarker.size() + packed, kFrameEndMarker.data(),
+                kFrameEndMarker.size());
+    out.SetCountUninitialized(static_cast<int32_t>(packed + kFrameMarkersSize));
     return true;
 }
 
 bool tSDProtComSocket::UnpackFrame(const tBlocoDados& frame, tBlocoDados& out) {
-    out.Resize(0);
+    out.SetCountUninitialized(0);
     std::lock_guard codec(codecLock_);
     if (UnpackMessage(FrameMessage(frame), out)) return true;
-    out.Resize(0);
+    out.SetCountUninitialized(0);
     return false;
 }
 
+// Straight into out, between the markers.
 bool tSDProtComSocket::UnpackMessage(std::string_view packed, tBlocoDados& out) {
-    if (!CopyInto(zip_.Packed(), packed) || !zip_.Unpack()) return false;
-    const tBlocoDados& plain = zip_.Plain();
-    LayOutPlainFrame({plain.Data(), static_cast<size_t>(plain.Count())}, out);
-    return static_cast<size_t>(out.Count()) == plain.Count() + kFrameMarkersSize;
+    if (!zip_.UnpackTo(packed, out, kFrameStartMarker.size(), kFrameEndMarker.size())) {
+        return false;
+    }
+    std::memcpy(out.Data(), kFrameStartMarker.data(), kFrameStartMarker.size());
+    std::memcpy(out.Data() + out.Count() - kFrameEndMarker.size(), kFrameEndMarker.data(),
+                kFrameEndMarker.size());
+    return true;
 }
 
 bool tSDProtComSocket::SendAll(ByteConnection& connection, const char* bytes, int64_t count,

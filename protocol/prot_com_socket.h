@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
+#include <string_view>
 #include <vector>
 
 #include "protocol/byte_connection.h"
@@ -40,6 +41,8 @@ class tSDProtComSocket {
     // compressed. False when compression failed; true also when the message was empty (out
     // then stays empty and nothing should be sent).
     bool PackFrame(const tBlocoDados& plain, tBlocoDados& out);
+    // The same for a message given on its own, compressed straight into out.
+    bool PackMessage(std::string_view message, tBlocoDados& out);
     // The reverse of PackFrame; false when the message did not decompress.
     bool UnpackFrame(const tBlocoDados& frame, tBlocoDados& out);
     // True when the connection accepted every byte within the time limit.
@@ -56,8 +59,8 @@ class tSDProtComSocket {
     bool UnpackMessage(std::string_view packed, tBlocoDados& out);
 
     std::mutex receiveLock_;
-    // Kept between reads: a fresh buffer per read costs a zero-fill and, for large
-    // reads, fresh pages from the system every time.
+    // For a read the receive buffer cannot take whole. Kept between reads: a fresh
+    // buffer per read costs a zero-fill and, for large reads, fresh pages every time.
     std::vector<char> readScratch_;
     std::mutex codecLock_;
     FrameReceiveBuffer received_{kDefaultReceiveLimit};

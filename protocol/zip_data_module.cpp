@@ -1,9 +1,12 @@
 #include "protocol/zip_data_module.h"
 
 #include <algorithm>
+#include <cstring>
 
 #define ZSTD_STATIC_LINKING_ONLY  // ZSTD_getFrameHeader, to refuse skippable frames
 #include <zstd.h>
+
+#include "protocol/content_checksum.h"
 
 namespace kovra {
 
@@ -11,16 +14,61 @@ namespace {
 
 constexpr size_t kMaxBlockBytes = static_cast<size_t>(tBlocoDados::kMaxStorageBytes);
 
-// Sizes a byte block; answers false when the block could not take that many bytes.
+// Sizes a byte block whose bytes are all about to be written; answers false when the
+// block could not take that many bytes.
 bool SizeBlock(tBlocoDados& block, size_t bytes) {
     if (bytes > kMaxBlockBytes) return false;
-    block.Resize(static_cast<int32_t>(bytes));
+    block.ResizeUninitialized(static_cast<int32_t>(bytes));
     return static_cast<size_t>(block.Count()) == bytes;
 }
 
 void StartEmpty(tBlocoDados& block) {
+    block.SetCountUninitialized(0);
     block.SetCapacity(TZipDataModule::kInitialCapacity);
-    block.SetCount(0);
+}
+
+// A frame of stored blocks: magic number, a header with a single segment, a 4-byte
+// content size and a content checksum, blocks of at most 128 KiB, the checksum's low
+// 32 bits.
+constexpr size_t kStoredBlockMax = size_t{128} << 10;
+constexpr size_t kStoredHeaderSize = 4 + 1 + 4;
+constexpr size_t kBlockHeaderSize = 3;
+constexpr size_t kChecksumSize = 4;
+
+size_t StoredFrameSize(size_t plainSize) {
+    const size_t blocks = std::max<size_t>(1, (plainSize + kStoredBlockMax - 1) / kStoredBlockMax);
+    return kStoredHeaderSize + blocks * kBlockHeaderSize + plainSize + kChecksumSize;
+}
+
+void PutLittleEndian(char* at, uint64_t value, size_t bytes) {
+    for (size_t i = 0; i < bytes; ++i)
+        at[i] = static_cast<char>(value >> (8 * i));
+}
+
+size_t WriteStoredFrame(std::string_view plain, char* out) {
+    char* at = out;
+    PutLittleEndian(at, ZSTD_MAGICNUMBER, 4);
+    // Content size in 4 bytes (10), single segment (1), unused, reserved, checksum (1),
+    // no dictionary.
+    at[4] = static_cast<char>(0xA4);
+    PutLittleEndian(at + 5, plain.size(), 4);
+    at += kStoredHeaderSize;
+    ContentChecksum checksum;
+    size_t done = 0;
+    do {
+        const size_t size = std::min(kStoredBlockMax, plain.size() - done);
+        const bool last = done + size == plain.size();
+        // Block size, block type 0 (stored), last block flag.
+        PutLittleEndian(at, (static_cast<uint64_t>(size) << 3) | (last ? 1 : 0), 3);
+        at += kBlockHeaderSize;
+        std::memcpy(at, plain.data() + done, size);
+        checksum.Update(at, size);  // still in the cache
+        at += size;
+        done += size;
+    } while (done < plain.size());
+    PutLittleEndian(at, checksum.Digest() & 0xFFFFFFFFu, 4);
+    at += kChecksumSize;
+    return static_cast<size_t>(at - out);
 }
 
 }  // namespace
@@ -39,78 +87,125 @@ TZipDataModule::~TZipDataModule() {
     ZSTD_freeDCtx(decompressor_);
 }
 
+size_t TZipDataModule::PackBound(size_t plainSize) {
+    return std::max(ZSTD_compressBound(plainSize), StoredFrameSize(plainSize));
+}
+
 bool TZipDataModule::Pack() {
     success_ = false;
+    const std::string_view plain(plain_.Data(), static_cast<size_t>(plain_.Count()));
     StartEmpty(packed_);
-    if (plain_.Count() == 0 || compressor_ == nullptr) return false;
-    success_ = Compress();
-    if (!success_) packed_.SetCount(0);
+    if (plain.empty() || !SizeBlock(packed_, PackBound(plain.size()))) {
+        packed_.SetCountUninitialized(0);
+        return false;
+    }
+    const size_t written = PackTo(plain, packed_.Data());
+    packed_.SetCountUninitialized(static_cast<int32_t>(written));
+    success_ = written > 0;
     return success_;
 }
 
-bool TZipDataModule::Compress() {
-    const size_t plainSize = static_cast<size_t>(plain_.Count());
-    const size_t bound = ZSTD_compressBound(plainSize);
-    if (!SizeBlock(packed_, bound)) return false;
-    const size_t written =
-        ZSTD_compress2(compressor_, packed_.Data(), bound, plain_.Data(), plainSize);
-    if (ZSTD_isError(written)) return false;
-    packed_.SetCount(static_cast<int32_t>(written));
-    return true;
+// A few spread samples that level-1 compression cannot shrink by even 3% stand for the
+// whole message: random bytes, media, archives, encrypted files.
+bool TZipDataModule::LooksIncompressible(std::string_view plain) {
+    constexpr size_t kSampleSize = 4096;
+    constexpr size_t kSamples = 4;
+    size_t packed = 0;
+    for (size_t i = 0; i < kSamples; ++i) {
+        const size_t at = (plain.size() - kSampleSize) / (kSamples - 1) * i;
+        const size_t size = ZSTD_compress2(compressor_, sampleRoom_, sizeof sampleRoom_,
+                                           plain.data() + at, kSampleSize);
+        if (ZSTD_isError(size)) return false;
+        packed += size;
+    }
+    return packed * 100 >= kSamples * kSampleSize * 97;
+}
+
+size_t TZipDataModule::PackTo(std::string_view plain, char* out) {
+    if (plain.empty() || compressor_ == nullptr || plain.size() > kMaxBlockBytes) return 0;
+    if (plain.size() >= kSampledFrom && LooksIncompressible(plain)) {
+        return WriteStoredFrame(plain, out);
+    }
+    const size_t written = ZSTD_compress2(compressor_, out, ZSTD_compressBound(plain.size()),
+                                          plain.data(), plain.size());
+    return ZSTD_isError(written) ? 0 : written;
 }
 
 bool TZipDataModule::Unpack() {
     success_ = false;
+    // The packed bytes move aside so that the plain block can be sized freely.
+    const std::string_view packed(packed_.Data(), static_cast<size_t>(packed_.Count()));
     StartEmpty(plain_);
-    if (packed_.Count() == 0 || decompressor_ == nullptr) return false;
-    success_ = Decompress();
-    if (!success_) plain_.SetCount(0);
+    if (packed.empty() || decompressor_ == nullptr) return false;
+    success_ = UnpackTo(packed, plain_, 0, 0);
     return success_;
 }
 
-// Exactly one zstd frame, filling the packed buffer to its last byte, is accepted.
-bool TZipDataModule::Decompress() {
-    const char* source = packed_.Data();
-    const size_t sourceSize = static_cast<size_t>(packed_.Count());
+// Exactly one zstd frame, filling the packed bytes to their last byte, is accepted.
+bool TZipDataModule::UnpackTo(std::string_view packed, tBlocoDados& out, size_t before,
+                              size_t after) {
+    out.SetCountUninitialized(0);
+    if (packed.empty() || decompressor_ == nullptr) return false;
+    const char* source = packed.data();
+    const size_t sourceSize = packed.size();
     const size_t frameSize = ZSTD_findFrameCompressedSize(source, sourceSize);
     if (ZSTD_isError(frameSize) || frameSize != sourceSize) return false;
     ZSTD_frameHeader header{};
     if (ZSTD_getFrameHeader(&header, source, sourceSize) != 0) return false;
     if (header.frameType != ZSTD_frame) return false;
 
-    const size_t limit = std::min(unpackLimit_, kMaxBlockBytes);
+    const size_t limit = std::min(unpackLimit_, kMaxBlockBytes - before - after);
     const unsigned long long contentSize = ZSTD_getFrameContentSize(source, sourceSize);
     if (contentSize == ZSTD_CONTENTSIZE_ERROR) return false;
-    if (contentSize == ZSTD_CONTENTSIZE_UNKNOWN) return DecompressStreaming();
-    if (contentSize > limit || !SizeBlock(plain_, static_cast<size_t>(contentSize))) return false;
-    const size_t produced =
-        ZSTD_decompressDCtx(decompressor_, plain_.Data(), plain_.Count(), source, sourceSize);
-    return !ZSTD_isError(produced) && produced == contentSize;
+    if (contentSize == ZSTD_CONTENTSIZE_UNKNOWN) {
+        return DecompressStreaming(packed, out, before, after);
+    }
+    if (contentSize > limit || !SizeBlock(out, before + static_cast<size_t>(contentSize) + after)) {
+        out.SetCountUninitialized(0);
+        return false;
+    }
+    const size_t produced = ZSTD_decompressDCtx(
+        decompressor_, out.Data() + before, static_cast<size_t>(contentSize), source, sourceSize);
+    if (ZSTD_isError(produced) || produced != contentSize) {
+        out.SetCountUninitialized(0);
+        return false;
+    }
+    return true;
 }
 
 // A frame that does not declare its size grows the plain buffer up to the limit.
-bool TZipDataModule::DecompressStreaming() {
-    const size_t limit = std::min(unpackLimit_, kMaxBlockBytes);
+bool TZipDataModule::DecompressStreaming(std::string_view packed, tBlocoDados& out, size_t before,
+                                         size_t after) {
+    const size_t limit = std::min(unpackLimit_, kMaxBlockBytes - before - after);
     ZSTD_DCtx_reset(decompressor_, ZSTD_reset_session_only);
-    ZSTD_inBuffer in{packed_.Data(), static_cast<size_t>(packed_.Count()), 0};
+    ZSTD_inBuffer in{packed.data(), packed.size(), 0};
     size_t written = 0;
     size_t room = std::min(limit, static_cast<size_t>(kInitialCapacity));
+    bool ok = false;
     for (;;) {
-        if (!SizeBlock(plain_, room)) return false;
-        ZSTD_outBuffer out{plain_.Data(), room, written};
-        const size_t left = ZSTD_decompressStream(decompressor_, &out, &in);
-        written = out.pos;
-        if (ZSTD_isError(left)) return false;
-        if (left == 0) break;
-        if (out.pos < out.size) {
-            if (in.pos == in.size) return false;  // the frame is cut short
+        // Growing keeps the bytes already written.
+        if (!SizeBlock(out, before + room + after)) break;
+        ZSTD_outBuffer plain{out.Data() + before, room, written};
+        const size_t left = ZSTD_decompressStream(decompressor_, &plain, &in);
+        written = plain.pos;
+        if (ZSTD_isError(left)) break;
+        if (left == 0) {
+            ok = in.pos == in.size;
+            break;
+        }
+        if (plain.pos < plain.size) {
+            if (in.pos == in.size) break;  // the frame is cut short
             continue;
         }
-        if (room == limit) return false;
+        if (room == limit) break;
         room = std::min(limit, room * 2);
     }
-    plain_.SetCount(static_cast<int32_t>(written));
-    return in.pos == in.size;
+    if (!ok) {
+        out.SetCountUninitialized(0);
+        return false;
+    }
+    out.SetCountUninitialized(static_cast<int32_t>(before + written + after));
+    return true;
 }
 
 }  // namespace kovra

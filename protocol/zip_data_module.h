@@ -1,7 +1,9 @@
 // TZipDataModule: memory-to-memory compression of one message at a time. Pack compresses
 // the plain buffer into the packed buffer and Unpack does the reverse; each output is a
 // single, self-delimiting Zstandard frame (level 1, with a content checksum), which any
-// zstd reader decodes.
+// zstd reader decodes. A large message whose samples do not compress travels as the same
+// kind of frame made of stored (raw) blocks, laid out here without running the
+// compressor over bytes it cannot shrink.
 //
 // Thread rules: Pack and Unpack share the two buffers, so one operation at a time; the
 // socket layer holds its codec lock around them.
@@ -9,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "protocol/data_block.h"
 
@@ -36,13 +39,26 @@ class TZipDataModule {
     bool Unpack();
     bool Succeeded() const { return success_; }
 
+    // Room a packed frame of plainSize bytes may need.
+    static size_t PackBound(size_t plainSize);
+    // Packs plain straight into out, which has room for PackBound(plain.size()) bytes;
+    // answers the frame's size, 0 when it could not be packed (or plain is empty).
+    size_t PackTo(std::string_view plain, char* out);
+    // Unpacks one frame straight into out, which ends up holding `before` bytes of
+    // unspecified content, the plain message, then `after` such bytes (room for the
+    // caller's own framing). False, out then empty, when the frame does not unpack. The
+    // packed bytes must not lie in out.
+    bool UnpackTo(std::string_view packed, tBlocoDados& out, size_t before, size_t after);
+    // Messages from this size on are sampled for whether they compress at all.
+    static constexpr size_t kSampledFrom = size_t{64} << 10;
+
     size_t UnpackLimit() const { return unpackLimit_; }
     void SetUnpackLimit(size_t limit) { unpackLimit_ = limit; }
 
   private:
-    bool Compress();
-    bool Decompress();
-    bool DecompressStreaming();
+    bool LooksIncompressible(std::string_view plain);
+    bool DecompressStreaming(std::string_view packed, tBlocoDados& out, size_t before,
+                             size_t after);
 
     tBlocoDados plain_{1};
     tBlocoDados packed_{1};
@@ -50,6 +66,7 @@ class TZipDataModule {
     ZSTD_DCtx_s* decompressor_ = nullptr;
     size_t unpackLimit_ = kDefaultUnpackLimit;
     bool success_ = false;
+    char sampleRoom_[8192];
 };
 
 }  // namespace kovra

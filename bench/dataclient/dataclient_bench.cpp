@@ -85,10 +85,12 @@ Transfer MeasureTransfer(TCD& client, const std::string& bytes, const char* path
         best.UploadMBs = std::max(best.UploadMBs, MBs(bytes.size(), Clock::now() - start));
         std::string back;
         start = Clock::now();
-        if (!client.ReadFileToStream(path, back) || back != bytes) {
+        const bool read = client.ReadFileToStream(path, back);
+        const auto elapsed = Clock::now() - start;  // the check below is not the download
+        if (!read || back != bytes) {
             std::printf("download failed\n");
         }
-        best.DownloadMBs = std::max(best.DownloadMBs, MBs(bytes.size(), Clock::now() - start));
+        best.DownloadMBs = std::max(best.DownloadMBs, MBs(bytes.size(), elapsed));
     }
     return best;
 }

@@ -152,8 +152,8 @@ CodecError EncodeReply(const ReplyEnvelope& reply, std::string& out) {
     return CodecError::None;
 }
 
-CodecError DecodeReply(std::string_view bytes, ReplyEnvelope& out) {
-    out = ReplyEnvelope{};
+CodecError DecodeReplyView(std::string_view bytes, ReplyView& out) {
+    out = ReplyView{};
     if (bytes.size() < 18) return CodecError::TooShort;
     auto number = wire::ReadBlankPaddedNumber(bytes.substr(0, 10));
     auto code = wire::ReadBlankPaddedNumber(bytes.substr(10, 3));
@@ -165,7 +165,7 @@ CodecError DecodeReply(std::string_view bytes, ReplyEnvelope& out) {
     out.ResultCode = static_cast<int>(*code);
     std::size_t pos = 18;
     if (static_cast<std::size_t>(*messageLength) > bytes.size() - pos) return CodecError::BadLength;
-    out.Message.assign(bytes.substr(pos, static_cast<std::size_t>(*messageLength)));
+    out.Message = bytes.substr(pos, static_cast<std::size_t>(*messageLength));
     pos += static_cast<std::size_t>(*messageLength);
     if (bytes.size() - pos < 8) return CodecError::TooShort;
     auto dataLength = wire::ReadBlankPaddedNumber(bytes.substr(pos, 7));
@@ -175,8 +175,18 @@ CodecError DecodeReply(std::string_view bytes, ReplyEnvelope& out) {
     auto available = bytes.size() - pos;
     if (static_cast<std::size_t>(*dataLength) > available) return CodecError::BadLength;
     if (static_cast<std::size_t>(*dataLength) < available) return CodecError::TrailingBytes;
-    out.Data.assign(bytes.substr(pos));
+    out.Data = bytes.substr(pos);
     return CodecError::None;
+}
+
+CodecError DecodeReply(std::string_view bytes, ReplyEnvelope& out) {
+    ReplyView view;
+    const CodecError error = DecodeReplyView(bytes, view);
+    out.RequestNumber = view.RequestNumber;
+    out.ResultCode = view.ResultCode;
+    out.Message.assign(view.Message);
+    out.Data.assign(view.Data);
+    return error;
 }
 
 }  // namespace kovra

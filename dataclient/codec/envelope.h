@@ -47,6 +47,15 @@ struct ReplyEnvelope {
     std::string Data;
 };
 
+// A decoded reply whose texts stay in the bytes it was decoded from (no copy of
+// the data part, which carries whole pieces of files).
+struct ReplyView {
+    int RequestNumber = 0;
+    int ResultCode = 0;
+    std::string_view Message;
+    std::string_view Data;
+};
+
 // Encoders append to `out` so that a caller can lay the envelope out right
 // after a frame marker without copying. On an error nothing is appended.
 CodecError EncodeRequest(const RequestEnvelope& request, std::string& out);
@@ -58,5 +67,7 @@ CodecError EncodeReply(const ReplyEnvelope& reply, std::string& out);
 // it is -1.
 CodecError DecodeRequest(std::string_view bytes, RequestEnvelope& out);
 CodecError DecodeReply(std::string_view bytes, ReplyEnvelope& out);
+// The same layout rules; out's views point into bytes.
+CodecError DecodeReplyView(std::string_view bytes, ReplyView& out);
 
 }  // namespace kovra

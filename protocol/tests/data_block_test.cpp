@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -299,6 +300,80 @@ TEST(DataBlockCapacity, ShrinkDropsRecordsAndGrowthIsZeroed) {
     EXPECT_EQ(block.Tags()[3], 3);
     for (int32_t i = 4; i < 300; ++i)
         ASSERT_EQ(block.Get(i).tag, 0);
+}
+
+// The uninitialised paths leave old bytes past the records; each way of
+// handing out records afterwards still gives zeros.
+struct UninitialisedCase {
+    const char* how;
+    std::function<const char*(tBlocoDados&)> expose;  // answers the first record it exposed
+};
+
+class DataBlockUninitialised : public testing::TestWithParam<UninitialisedCase> {};
+
+TEST_P(DataBlockUninitialised, RecordsHandedOutLaterAreZero) {
+    tBlocoDados block(1);
+    block.ResizeUninitialized(1000);
+    std::memset(block.Data(), 'x', 1000);
+    block.SetCountUninitialized(10);  // 990 old bytes left behind
+    EXPECT_EQ(block.Count(), 10);
+    EXPECT_EQ(block.Capacity(), 1000);
+    const char* first = GetParam().expose(block);
+    ASSERT_NE(first, nullptr);
+    const auto at = static_cast<int32_t>(first - block.Data());
+    for (int32_t i = at; i < block.Count(); ++i)
+        ASSERT_EQ(block.Data()[i], 0) << GetParam().how << " at " << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, DataBlockUninitialised,
+                         testing::Values(UninitialisedCase{"SetCount",
+                                                           [](tBlocoDados& b) {
+                                                               b.SetCount(1000);
+                                                               return b.At(10);
+                                                           }},
+                                         UninitialisedCase{"Resize",
+                                                           [](tBlocoDados& b) {
+                                                               b.Resize(600);
+                                                               return b.At(10);
+                                                           }},
+                                         UninitialisedCase{
+                                             "AddNew", [](tBlocoDados& b) { return b.AddNew(); }},
+                                         UninitialisedCase{"InsertAt",
+                                                           [](tBlocoDados& b) {
+                                                               b.InsertAt(nullptr, 0);
+                                                               b.SetCount(b.Capacity());
+                                                               return b.At(11);
+                                                           }},
+                                         UninitialisedCase{"SetCapacity then SetCount",
+                                                           [](tBlocoDados& b) {
+                                                               b.SetCapacity(5000);
+                                                               b.SetCount(5000);
+                                                               return b.At(10);
+                                                           }},
+                                         UninitialisedCase{"shrink then grow",
+                                                           [](tBlocoDados& b) {
+                                                               b.SetCount(5);
+                                                               b.SetCount(1000);
+                                                               return b.At(10);
+                                                           }}),
+                         [](const auto& info) {
+                             std::string name = info.param.how;
+                             std::replace(name.begin(), name.end(), ' ', '_');
+                             return name;
+                         });
+
+TEST(DataBlockUninitialisedBytes, KeepWhatWasWrittenAcrossCountChanges) {
+    tBlocoDados block(1);
+    block.ResizeUninitialized(64);
+    std::memcpy(block.Data(), "0123456789", 10);
+    block.SetCountUninitialized(0);
+    block.SetCountUninitialized(10);
+    EXPECT_EQ(std::string(block.Data(), 10), "0123456789");
+    block.SetCountUninitialized(100);  // never past the capacity
+    EXPECT_EQ(block.Count(), 64);
+    block.ResizeUninitialized(4);
+    EXPECT_EQ(block.Capacity(), 4);
+    EXPECT_EQ(std::string(block.Data(), 4), "0123");
 }
 
 TEST(DataBlockDelete, OneRecordOrNothingWhenOutOfRange) {

@@ -1,6 +1,8 @@
 #include "protocol/zip_data_module.h"
 
 #include <gtest/gtest.h>
+
+#define ZSTD_STATIC_LINKING_ONLY  // ZSTD_getFrameHeader
 #include <zstd.h>
 
 #include <cstring>
@@ -149,6 +151,92 @@ TEST_F(ZipModuleTest, ASmallFrameOfZeroesPastTheDefaultLimitIsRefused) {
         EXPECT_FALSE(Unpacks(bomb)) << declared;
         EXPECT_EQ(zip.Plain().Count(), 0);
     }
+}
+
+// Messages that do not compress travel as frames of stored blocks: barely
+// larger than the message, still one checked frame that any zstd reader
+// decodes; those that compress are compressed.
+enum class Packing { Stored, Compressed, LeftToZstd };
+
+struct StoredCase {
+    const char* what;
+    std::string message;
+    Packing packing;
+};
+
+TEST_F(ZipModuleTest, IncompressibleMessagesAreStoredInOneCheckedFrame) {
+    const std::string random = RandomBytes(3 * 131072 + 5, 4);
+    const std::vector<StoredCase> cases = {
+        {"random at the sampling size", RandomBytes(TZipDataModule::kSampledFrom, 5),
+         Packing::Stored},
+        {"random one block", RandomBytes(131072, 6), Packing::Stored},
+        {"random across blocks", random, Packing::Stored},
+        {"random half a megabyte", RandomBytes(524288 + 30, 7), Packing::Stored},
+        {"random under the sampling size", RandomBytes(TZipDataModule::kSampledFrom - 1, 8),
+         Packing::LeftToZstd},
+        {"text", Text(524288), Packing::Compressed},
+        {"random with a text middle",
+         random.substr(0, 200000) + Text(200000) + random.substr(0, 100000), Packing::Compressed},
+    };
+    for (const StoredCase& c : cases) {
+        Put(zip.Plain(), c.message);
+        ASSERT_TRUE(zip.Pack()) << c.what;
+        const std::string packed = Bytes(zip.Packed());
+        const size_t blocks = (c.message.size() + 131071) / 131072;
+        const size_t storedSize = 4 + 1 + 4 + blocks * 3 + c.message.size() + 4;
+        switch (c.packing) {
+            case Packing::Stored:
+                EXPECT_EQ(packed.size(), storedSize) << c.what;
+                break;
+            case Packing::Compressed:
+                EXPECT_LT(packed.size(), c.message.size() * 97 / 100) << c.what;
+                break;
+            case Packing::LeftToZstd:
+                EXPECT_NE(packed.size(), storedSize) << c.what;
+                break;
+        }
+        ZSTD_frameHeader header{};
+        ASSERT_EQ(ZSTD_getFrameHeader(&header, packed.data(), packed.size()), 0u) << c.what;
+        EXPECT_EQ(header.checksumFlag, 1u) << c.what;
+        EXPECT_EQ(header.frameContentSize, c.message.size()) << c.what;
+        std::string decoded(c.message.size(), '\0');
+        EXPECT_EQ(ZSTD_decompress(decoded.data(), decoded.size(), packed.data(), packed.size()),
+                  c.message.size())
+            << c.what;
+        EXPECT_TRUE(decoded == c.message) << c.what;
+        zip.Plain().Resize(0);
+        ASSERT_TRUE(zip.Unpack()) << c.what;
+        EXPECT_TRUE(Bytes(zip.Plain()) == c.message) << c.what;
+    }
+}
+
+TEST_F(ZipModuleTest, AStoredFrameWithADamagedByteOrChecksumIsRefused) {
+    Put(zip.Plain(), RandomBytes(200000, 9));
+    ASSERT_TRUE(zip.Pack());
+    const std::string good = Bytes(zip.Packed());
+    for (size_t at : {good.size() / 2, good.size() - 1, good.size() - 4}) {
+        std::string damaged = good;
+        damaged[at] ^= 0x01;
+        Put(zip.Plain(), "stale");
+        EXPECT_FALSE(Unpacks(damaged)) << at;
+        EXPECT_EQ(zip.Plain().Count(), 0) << at;
+    }
+}
+
+TEST_F(ZipModuleTest, PackToAndUnpackToWorkOnOutsideBuffers) {
+    for (const std::string& message : {Text(70000), RandomBytes(300000, 10), std::string("x")}) {
+        std::string packed(TZipDataModule::PackBound(message.size()), '\0');
+        const size_t size = zip.PackTo(message, packed.data());
+        ASSERT_GT(size, 0u);
+        packed.resize(size);
+        tBlocoDados out(1);
+        ASSERT_TRUE(zip.UnpackTo(packed, out, 3, 5));
+        ASSERT_EQ(static_cast<size_t>(out.Count()), 3 + message.size() + 5);
+        EXPECT_TRUE(std::string_view(out.Data() + 3, message.size()) == message);
+        EXPECT_FALSE(zip.UnpackTo(packed.substr(1), out, 3, 5));
+        EXPECT_EQ(out.Count(), 0);
+    }
+    EXPECT_EQ(zip.PackTo({}, nullptr), 0u);
 }
 
 }  // namespace
