@@ -1,6 +1,7 @@
 // kovra-dataserver: creates an office, imports its companies and users, and
 // serves it. Parses the command line and wires the parts; nothing else.
 #include <signal.h>
+#include <sys/resource.h>
 
 #include <cstdio>
 #include <cstring>
@@ -68,6 +69,15 @@ std::optional<int> ReadPort(const std::string& text) {
     return std::nullopt;
 }
 
+// Every connection and every open table holds descriptors: take all the
+// system allows this process.
+void RaiseDescriptorLimit() {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur >= limit.rlim_max) return;
+    limit.rlim_cur = limit.rlim_max;
+    ::setrlimit(RLIMIT_NOFILE, &limit);
+}
+
 int Serve(const std::vector<std::string>& args) {
     if (args.empty()) return Usage();
     fs::path dir = args[0];
@@ -88,7 +98,8 @@ int Serve(const std::vector<std::string>& args) {
     }
     // A client that vanishes mid-reply must not end the server.
     ::signal(SIGPIPE, SIG_IGN);
-    OfficeService service(dir);
+    RaiseDescriptorLimit();
+    OfficeService service(dir, settings.IdleTables);
     DataServer server(
         settings,
         [&service](int session, const kovra::RequestEnvelope& request,

@@ -19,6 +19,7 @@ namespace {
 // The unpack limit must stay below what a frame's 32-bit buffers can hold.
 constexpr std::size_t kMinUnpackedBytes = std::size_t{1} << 16;
 constexpr std::size_t kMaxUnpackedBytes = std::size_t{1} << 30;
+constexpr std::size_t kMostIdleTables = 65536;
 
 std::string_view Trim(std::string_view text) {
     auto first = text.find_first_not_of(" \t\r");
@@ -63,6 +64,10 @@ std::string ApplySetting(std::string_view name, std::string_view value, ServerSe
         if (!ReadNumber(value, out.MaxUnpackedBytes) || out.MaxUnpackedBytes < kMinUnpackedBytes ||
             out.MaxUnpackedBytes > kMaxUnpackedBytes) {
             return "MAX_UNPACKED_BYTES must be a number from 65536 to 1073741824";
+        }
+    } else if (name == "IDLE_TABLES") {
+        if (!ReadNumber(value, out.IdleTables) || out.IdleTables > kMostIdleTables) {
+            return "IDLE_TABLES must be a number from 0 to 65536";
         }
     } else {
         return "unknown setting " + std::string(name);
@@ -112,7 +117,8 @@ std::string FormatSettings(const ServerSettings& settings) {
          << "SERVER_NAME=" << settings.ServerName << "\n"
          << "SERVER_VERSION=" << settings.ServerVersion << "\n"
          << "SERVER_DESCRIPTION=" << settings.ServerDescription << "\n"
-         << "MAX_UNPACKED_BYTES=" << settings.MaxUnpackedBytes << "\n";
+         << "MAX_UNPACKED_BYTES=" << settings.MaxUnpackedBytes << "\n"
+         << "IDLE_TABLES=" << settings.IdleTables << "\n";
     return text.str();
 }
 

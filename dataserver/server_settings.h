@@ -15,6 +15,8 @@ inline constexpr std::string_view kDefaultServerName = "KOVRA SERVIDOR DE DADOS 
 inline constexpr std::string_view kDefaultServerVersion = "20210221.00";
 inline constexpr std::string_view kDefaultServerDescription = "Servidor de dados Kovra";
 inline constexpr std::size_t kDefaultMaxUnpackedBytes = std::size_t{64} << 20;
+// Table files kept open after their last entry leaves (about 50 KiB each).
+inline constexpr std::size_t kDefaultIdleTables = 2048;
 
 struct ServerSettings {
     int Port = 499;
@@ -24,6 +26,7 @@ struct ServerSettings {
     std::string ServerVersion{kDefaultServerVersion};
     std::string ServerDescription{kDefaultServerDescription};
     std::size_t MaxUnpackedBytes = kDefaultMaxUnpackedBytes;
+    std::size_t IdleTables = kDefaultIdleTables;
 };
 
 std::filesystem::path SettingsPath(const std::filesystem::path& officeDir);

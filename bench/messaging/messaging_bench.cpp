@@ -7,7 +7,10 @@
 // Figures: the load's wall time, its number of requests, the no-op round
 // trip measured on the same connection, the ratio of the load to (requests x
 // round trip) (goal: at most 1.5), what opening and leaving one conversation
-// table costs on the server, and the client's resident memory.
+// table costs on the server, and the client's and the server's resident
+// memory; first on the server that generated the office (its tables still
+// open from the generation), then again after a restart, where every table
+// is opened from its file.
 //
 // The data server keeps its files where TMPDIR points (the office is a fresh
 // temporary folder); on a disk every committed insert is synced, so
@@ -22,6 +25,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -117,6 +121,78 @@ void FillReader(tKovraUsuarioLogado& user, int32_t number) {
         user.Companies.Add({code, "EMPRESA", "", ""});
 }
 
+// VmRSS in KiB of another process, 0 when unknown.
+long ResidentKibOf(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
+    }
+    return 0;
+}
+
+struct LoadFigures {
+    double Seconds = 0;
+    double ClientCpu = 0;
+    int32_t Requests = 0;
+    int32_t Rows = 0;
+    int32_t Unread = 0;
+    double RoundTrip = 0;
+    double OpenAndClose = 0;
+    long ResidentBefore = 0;
+    long ResidentAfter = 0;
+};
+
+// One workstation loads the three sections as the sections window does.
+LoadFigures LoadSections(const testing_support::DataServerProcess& server, int32_t reader) {
+    LoadFigures figures;
+    Workstation station(server);
+    figures.RoundTrip = NoOpRoundTrip(station.client, 2000);
+    tKovraUsuarioLogado user;
+    FillReader(user, reader);
+
+    figures.ResidentBefore = ResidentKib();
+    const int32_t before = station.client.RequestCounter();
+    const double cpuBefore = CpuSeconds();
+    const auto loading = Clock::now();
+    tBlocoRegKovraConversasCtb sections(&station.client);
+    std::vector<std::unique_ptr<SectionLoader>> loaders;
+    for (int32_t s = 0; s < sections.Count(); ++s) {
+        tKovraSecaoConversas& section = *sections.Section(s);
+        if (!sections.OpenSectionTable(section, false)) {
+            throw std::runtime_error("could not load " + section.Caption);
+        }
+        loaders.push_back(std::make_unique<SectionLoader>(sections, section, false, user));
+        loaders.back()->Load();
+        loaders.back()->ReportUnread();
+        figures.Rows += loaders.back()->FullList().Count();
+    }
+    figures.Seconds = Seconds(Clock::now() - loading);
+    figures.ClientCpu = CpuSeconds() - cpuBefore;
+    figures.Requests = station.client.RequestCounter() - before;
+    figures.ResidentAfter = ResidentKib();
+    figures.Unread = sections.TotalUnread();
+    figures.OpenAndClose = OpenAndCloseMessageTable(station.client);
+    return figures;
+}
+
+void Report(const char* title, const LoadFigures& f) {
+    std::printf("%s\n", title);
+    std::printf("  sections loaded: %d conversations, unread total %d\n", f.Rows, f.Unread);
+    std::printf("  load time: %.3f s\n", f.Seconds);
+    std::printf("  client CPU during the load: %.3f s (%.1f us per request)\n", f.ClientCpu,
+                f.Requests > 0 ? f.ClientCpu * 1e6 / f.Requests : 0.0);
+    std::printf("  requests: %d (%.1f per conversation)\n", f.Requests,
+                f.Rows > 0 ? static_cast<double>(f.Requests) / f.Rows : 0.0);
+    std::printf("  no-op round trip: %.1f us\n", f.RoundTrip * 1e6);
+    std::printf("  ratio load / (requests x round trip): %.2f (goal <= 1.5)\n",
+                f.Seconds / (f.Requests * f.RoundTrip));
+    std::printf("  opening and leaving one message table (2 requests): %.1f us\n",
+                f.OpenAndClose * 1e6);
+    std::printf("  client resident memory: %.1f MiB loaded (%.1f MiB before the load)\n",
+                f.ResidentAfter / 1024.0, f.ResidentBefore / 1024.0);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -132,53 +208,21 @@ int main(int argc, char** argv) {
             office = GenerateOffice(writer.client, shape);
         }
         const double generated = Seconds(Clock::now() - generating);
-
-        Workstation reader(server);
-        const double roundTrip = NoOpRoundTrip(reader.client, 2000);
-        tKovraUsuarioLogado user;
-        FillReader(user, shape.Reader);
-
-        const long residentBefore = ResidentKib();
-        const int32_t before = reader.client.RequestCounter();
-        const double cpuBefore = CpuSeconds();
-        const auto loading = Clock::now();
-        tBlocoRegKovraConversasCtb sections(&reader.client);
-        std::vector<std::unique_ptr<SectionLoader>> loaders;
-        int32_t rows = 0;
-        for (int32_t s = 0; s < sections.Count(); ++s) {
-            tKovraSecaoConversas& section = *sections.Section(s);
-            if (!sections.OpenSectionTable(section, false)) {
-                std::fprintf(stderr, "could not load %s\n", section.Caption.c_str());
-                return 1;
-            }
-            loaders.push_back(std::make_unique<SectionLoader>(sections, section, false, user));
-            loaders.back()->Load();
-            loaders.back()->ReportUnread();
-            rows += loaders.back()->FullList().Count();
-        }
-        const double loaded = Seconds(Clock::now() - loading);
-        const double clientCpu = CpuSeconds() - cpuBefore;
-        const int32_t requests = reader.client.RequestCounter() - before;
-        const long residentAfter = ResidentKib();
-
         std::printf("office: %d conversations, %d messages (%lld requests, %.1f s to generate)\n",
                     office.Conversations, office.Messages, static_cast<long long>(office.Requests),
                     generated);
-        std::printf("sections loaded: %d conversations, unread total %d\n", rows,
-                    sections.TotalUnread());
-        std::printf("load time: %.3f s\n", loaded);
-        std::printf("client CPU during the load: %.3f s (%.1f us per request)\n", clientCpu,
-                    requests > 0 ? clientCpu * 1e6 / requests : 0.0);
-        std::printf("requests: %d (%.1f per conversation)\n", requests,
-                    rows > 0 ? static_cast<double>(requests) / rows : 0.0);
-        std::printf("no-op round trip: %.1f us\n", roundTrip * 1e6);
-        std::printf("ratio load / (requests x round trip): %.2f (goal <= 1.5)\n",
-                    loaded / (requests * roundTrip));
-        const double openClose = OpenAndCloseMessageTable(reader.client);
-        std::printf("opening and leaving one message table (2 requests): %.1f us\n",
-                    openClose * 1e6);
-        std::printf("client resident memory: %.1f MiB loaded (%.1f MiB before the load)\n",
-                    residentAfter / 1024.0, residentBefore / 1024.0);
+
+        // The server that generated the office still has its tables open.
+        Report("load on the server that generated the office:", LoadSections(server, shape.Reader));
+        std::printf("  data server resident memory: %.1f MiB\n",
+                    ResidentKibOf(server.Pid()) / 1024.0);
+
+        server.Stop();
+        server.Restart();
+        Report("load on a restarted server (every table opened from its file):",
+               LoadSections(server, shape.Reader));
+        std::printf("  data server resident memory: %.1f MiB\n",
+                    ResidentKibOf(server.Pid()) / 1024.0);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "kovra-bench-messaging: %s\n", error.what());
         return 1;

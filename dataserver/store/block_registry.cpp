@@ -21,7 +21,8 @@ std::string FileIdentity(const std::filesystem::path& mapped) {
 
 }  // namespace
 
-BlockRegistry::BlockRegistry(std::filesystem::path root) : root_(std::move(root)) {}
+BlockRegistry::BlockRegistry(std::filesystem::path root, std::size_t idleTables)
+    : root_(std::move(root)), idleLimit_(idleTables) {}
 
 std::shared_ptr<BlockTable> BlockRegistry::Acquire(const std::string& name,
                                                    const std::string& clientFile) {
@@ -34,6 +35,10 @@ std::shared_ptr<BlockTable> BlockRegistry::Acquire(const std::string& name,
         identity = FileIdentity(mapped);
     }
     if (auto found = tables_.find(identity); found != tables_.end()) return found->second;
+    if (auto idle = TakeIdle(identity)) {
+        tables_.emplace(identity, idle);
+        return idle;
+    }
     if (!mapped.empty()) {
         std::error_code ec;
         std::filesystem::create_directories(mapped.parent_path(), ec);
@@ -85,10 +90,37 @@ void BlockRegistry::ReleaseIfUnused(const std::shared_ptr<BlockTable>& table) {
     if (table->InMemory() && table->Count() > 0) return;
     for (auto it = tables_.begin(); it != tables_.end(); ++it) {
         if (it->second == table) {
+            auto identity = it->first;
             tables_.erase(it);
+            if (!table->InMemory()) KeepIdle(identity, table);
             return;
         }
     }
+}
+
+void BlockRegistry::KeepIdle(const std::string& identity, std::shared_ptr<BlockTable> table) {
+    if (idleLimit_ == 0) return;
+    TakeIdle(identity);
+    table->ReleaseMemory();
+    idleOrder_.push_back(identity);
+    idle_[identity] = {std::move(table), std::prev(idleOrder_.end())};
+    while (idle_.size() > idleLimit_) {
+        auto oldest = idleOrder_.front();
+        TakeIdle(oldest);
+    }
+}
+
+std::shared_ptr<BlockTable> BlockRegistry::TakeIdle(const std::string& identity) {
+    auto found = idle_.find(identity);
+    if (found == idle_.end()) return nullptr;
+    auto table = std::move(found->second.Table);
+    idleOrder_.erase(found->second.InOrder);
+    idle_.erase(found);
+    return table;
+}
+
+void BlockRegistry::CloseIfIdle(const std::filesystem::path& mapped) {
+    TakeIdle(FileIdentity(mapped));
 }
 
 SessionTable* BlockRegistry::Find(int session, std::string_view name) {
@@ -158,8 +190,10 @@ std::shared_ptr<BlockTable> BlockRegistry::TableNamed(int session, std::string_v
 }
 
 std::shared_ptr<BlockTable> BlockRegistry::OpenTableAt(const std::filesystem::path& mapped) const {
-    auto found = tables_.find(FileIdentity(mapped));
-    return found == tables_.end() ? nullptr : found->second;
+    auto identity = FileIdentity(mapped);
+    if (auto found = tables_.find(identity); found != tables_.end()) return found->second;
+    auto idle = idle_.find(identity);
+    return idle == idle_.end() ? nullptr : idle->second.Table;
 }
 
 bool BlockRegistry::OpenByOtherSession(const std::filesystem::path& mapped, int session) const {
@@ -172,6 +206,7 @@ bool BlockRegistry::OpenByOtherSession(const std::filesystem::path& mapped, int 
 }
 
 void BlockRegistry::Discard(const std::filesystem::path& mapped) {
+    CloseIfIdle(mapped);
     auto found = tables_.find(FileIdentity(mapped));
     if (found == tables_.end()) return;
     auto table = found->second;

@@ -3,14 +3,19 @@
 // (index order, parent link). Tables are found by their file (any spelling of
 // the same path is the same table) or, without a file, by their name.
 //
-// A file table stays open while any entry has it; a table in memory stays
-// while it has entries or records. When a session ends, its entries leave and
-// the records it inserted into tables in memory are deleted.
+// A file table stays open while any entry has it, and after its last entry
+// leaves it waits among the idle tables (the least recently left is closed
+// first) so that the next entry does not open the database again; the plain
+// file commands close an idle table before they touch its file. A table in
+// memory stays while it has entries or records. When a session ends, its
+// entries leave and the records it inserted into tables in memory are deleted.
 //
 // Not thread-safe; the service serialises calls.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
+#include <list>
 #include <map>
 #include <memory>
 #include <optional>
@@ -37,7 +42,8 @@ struct SessionTable {
 
 class BlockRegistry {
   public:
-    explicit BlockRegistry(std::filesystem::path root);
+    // At most `idleTables` file tables stay open without entries.
+    explicit BlockRegistry(std::filesystem::path root, std::size_t idleTables = 0);
     BlockRegistry(const BlockRegistry&) = delete;
     BlockRegistry& operator=(const BlockRegistry&) = delete;
 
@@ -58,11 +64,18 @@ class BlockRegistry {
     // else any open table of that name.
     std::shared_ptr<BlockTable> TableNamed(int session, std::string_view name);
 
-    // The plain file commands ask about table files through these.
+    // The plain file commands ask about table files through these. An idle
+    // table counts as open until it is closed.
     std::shared_ptr<BlockTable> OpenTableAt(const std::filesystem::path& mapped) const;
+    // Closes the table of that file if no entry has it.
+    void CloseIfIdle(const std::filesystem::path& mapped);
     bool OpenByOtherSession(const std::filesystem::path& mapped, int session) const;
     // Closes the table of that file for every entry (its file is going away).
     void Discard(const std::filesystem::path& mapped);
+    // A record file may have been written into `folder`.
+    void RecordFilesMayHaveChanged(const std::filesystem::path& folder) {
+        recordFileScan_.Forget(folder);
+    }
 
     const std::filesystem::path& Root() const { return root_; }
 
@@ -74,12 +87,22 @@ class BlockRegistry {
     };
 
     std::shared_ptr<BlockTable> Acquire(const std::string& name, const std::string& clientFile);
+    std::shared_ptr<BlockTable> TakeIdle(const std::string& identity);
     void ReleaseIfUnused(const std::shared_ptr<BlockTable>& table);
+    void KeepIdle(const std::string& identity, std::shared_ptr<BlockTable> table);
     bool HasEntries(const BlockTable& table) const;
     void RemoveOwnedRecords(int session);
 
     std::filesystem::path root_;
     std::map<std::string, std::shared_ptr<BlockTable>> tables_;
+    // Idle file tables by identity, and their identities, least recently left first.
+    struct IdleTable {
+        std::shared_ptr<BlockTable> Table;
+        std::list<std::string>::iterator InOrder;
+    };
+    std::map<std::string, IdleTable> idle_;
+    std::list<std::string> idleOrder_;
+    std::size_t idleLimit_ = 0;
     std::map<int, Entry> entries_;
     std::map<std::pair<int, std::string>, SessionTable> sessionTables_;
     RecordFileScan recordFileScan_;

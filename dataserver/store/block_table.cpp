@@ -63,18 +63,33 @@ BlockTable::BlockTable(std::string name, std::filesystem::path file, std::string
       file_(std::move(file)),
       clientFile_(std::move(clientFile)),
       db_(SqliteDb::Open(file_)) {
-    db_.Execute(InMemory() ? sql::kMemoryPragmas : sql::kDurability);
-    db_.Execute(sql::kBlockSchema);
+    if (InMemory()) {
+        db_.Execute(sql::kMemoryPragmas);
+    } else {
+        db_.KeepLogFile();
+        db_.Execute(sql::kTableDurability);
+    }
+    EnsureSchema();
     LoadState();
 }
 
+void BlockTable::EnsureSchema() {
+    std::int64_t version = 0;
+    if (auto read = db_.PrepareFixed(sql::kSchemaVersion); read.Step()) version = read.Int(0);
+    if (version == sql::kBlockSchemaVersion) return;
+    Transaction transaction(db_);
+    db_.Execute(sql::kBlockSchema);
+    db_.Execute(sql::kMarkBlockSchema);
+    transaction.Commit();
+}
+
 void BlockTable::LoadState() {
-    auto count = db_.Prepare(sql::kCount);
+    auto count = db_.PrepareFixed(sql::kCount);
     count_ = count.Step() ? static_cast<std::int32_t>(count.Int(0)) : 0;
-    auto meta = db_.Prepare(sql::kMetaRead);
+    auto meta = db_.PrepareFixed(sql::kMetaRead);
     meta.BindText(1, kLastIdName);
     lastId_ = meta.Step() ? meta.Int(0) : 0;
-    auto maxId = db_.Prepare(sql::kMaxId);
+    auto maxId = db_.PrepareFixed(sql::kMaxId);
     if (maxId.Step()) lastId_ = std::max(lastId_, maxId.Int(0));
     meta.Reset();
     meta.BindText(1, kStampName);
@@ -90,7 +105,7 @@ void BlockTable::LoadState() {
 // Inside a transaction: the stamp moves and the identifier sequence is kept.
 void BlockTable::Changed(std::int32_t lastId) {
     double stamp = NextStamp(stamp_);
-    auto write = db_.Prepare(sql::kMetaWrite);
+    auto write = db_.PrepareFixed(sql::kMetaWrite);
     write.BindText(1, kStampName).BindDouble(2, stamp).Run();
     write.Reset();
     write.BindText(1, kLastIdName).BindInt(2, std::max<std::int64_t>(lastId_, lastId)).Run();
@@ -101,7 +116,7 @@ std::int32_t BlockTable::NextId(std::string_view key, IdMode mode) {
     if (mode == IdMode::None) return 0;
     if (mode == IdMode::Unique) {
         if (auto number = KeyNumber(key); number > 0) {
-            auto used = db_.Prepare(sql::kIdInUse);
+            auto used = db_.PrepareFixed(sql::kIdInUse);
             used.BindInt(1, number);
             if (!used.Step()) return static_cast<std::int32_t>(number);
         }
@@ -116,7 +131,7 @@ InsertResult BlockTable::Insert(std::string_view key, std::string_view data, IdM
     }
     Transaction transaction(db_);
     std::int32_t id = NextId(key, mode);
-    auto insert = db_.Prepare(sql::kInsert);
+    auto insert = db_.PrepareFixed(sql::kInsert);
     insert.BindInt(1, id).BindBlob(2, key);
     BindAlternate(insert, 3, key);
     insert.BindBlob(4, data).BindInt(5, InMemory() ? owner : 0).Run();
@@ -136,7 +151,7 @@ WriteResult BlockTable::Write(std::int32_t handle, std::int32_t id, std::string_
         if (holder && holder->Handle != handle) return WriteResult::KeyTaken;
     }
     Transaction transaction(db_);
-    auto update = db_.Prepare(sql::kUpdate);
+    auto update = db_.PrepareFixed(sql::kUpdate);
     update.BindInt(1, handle).BindInt(2, id).BindBlob(3, key);
     BindAlternate(update, 4, key);
     update.BindBlob(5, data).Run();
@@ -150,8 +165,8 @@ std::optional<BlockRecord> BlockTable::Delete(std::int32_t handle) {
     auto record = ByHandle(handle);
     if (!record) return std::nullopt;
     Transaction transaction(db_);
-    db_.Prepare(sql::kDelete).BindInt(1, handle).Run();
-    if (!record->Key.empty()) db_.Prepare(sql::kLinkDelete).BindBlob(1, record->Key).Run();
+    db_.PrepareFixed(sql::kDelete).BindInt(1, handle).Run();
+    if (!record->Key.empty()) db_.PrepareFixed(sql::kLinkDelete).BindBlob(1, record->Key).Run();
     Changed(0);
     transaction.Commit();
     --count_;
@@ -160,7 +175,7 @@ std::optional<BlockRecord> BlockTable::Delete(std::int32_t handle) {
 
 std::optional<BlockRecord> BlockTable::One(const char* sql, std::string_view blob1,
                                            std::string_view blob2, bool twoBlobs) {
-    auto statement = db_.Prepare(sql);
+    auto statement = db_.PrepareFixed(sql);
     statement.BindBlob(1, blob1);
     if (twoBlobs) statement.BindBlob(2, blob2);
     if (!statement.Step()) return std::nullopt;
@@ -168,14 +183,14 @@ std::optional<BlockRecord> BlockTable::One(const char* sql, std::string_view blo
 }
 
 std::optional<BlockRecord> BlockTable::ByHandle(std::int32_t handle) {
-    auto statement = db_.Prepare(sql::kByHandle);
+    auto statement = db_.PrepareFixed(sql::kByHandle);
     statement.BindInt(1, handle);
     if (!statement.Step()) return std::nullopt;
     return RecordOf(statement);
 }
 
 std::optional<BlockRecord> BlockTable::ById(std::int32_t id) {
-    auto statement = db_.Prepare(sql::kById);
+    auto statement = db_.PrepareFixed(sql::kById);
     statement.BindInt(1, id);
     if (!statement.Step()) return std::nullopt;
     return RecordOf(statement);
@@ -191,7 +206,7 @@ std::vector<BlockRecord> BlockTable::ByPosition(std::int32_t first, std::int32_t
                                                 bool keyOrder) {
     std::vector<BlockRecord> records;
     if (first < 0 || count <= 0) return records;
-    auto statement = db_.Prepare(keyOrder ? sql::kKeyOrder : sql::kInsertionOrder);
+    auto statement = db_.PrepareFixed(keyOrder ? sql::kKeyOrder : sql::kInsertionOrder);
     statement.BindInt(1, first).BindInt(2, count);
     while (statement.Step())
         records.push_back(RecordOf(statement));
@@ -200,18 +215,19 @@ std::vector<BlockRecord> BlockTable::ByPosition(std::int32_t first, std::int32_t
 
 std::int32_t BlockTable::CountKeys(std::string_view key, bool prefix) {
     SqliteStatement statement = [&] {
-        if (!prefix) return std::move(db_.Prepare(sql::kCountKey).BindBlob(1, key));
+        if (!prefix) return std::move(db_.PrepareFixed(sql::kCountKey).BindBlob(1, key));
         if (auto bound = PrefixUpperBound(key)) {
-            return std::move(db_.Prepare(sql::kCountKeyRange).BindBlob(1, key).BindBlob(2, *bound));
+            return std::move(
+                db_.PrepareFixed(sql::kCountKeyRange).BindBlob(1, key).BindBlob(2, *bound));
         }
-        return std::move(db_.Prepare(sql::kCountKeyFrom).BindBlob(1, key));
+        return std::move(db_.PrepareFixed(sql::kCountKeyFrom).BindBlob(1, key));
     }();
     return statement.Step() ? static_cast<std::int32_t>(statement.Int(0)) : 0;
 }
 
 std::vector<BlockRecord> BlockTable::OwnedBy(int owner) {
     std::vector<BlockRecord> records;
-    auto statement = db_.Prepare(sql::kByOwner);
+    auto statement = db_.PrepareFixed(sql::kByOwner);
     statement.BindInt(1, owner);
     while (statement.Step())
         records.push_back(RecordOf(statement));
@@ -219,15 +235,24 @@ std::vector<BlockRecord> BlockTable::OwnedBy(int owner) {
 }
 
 void BlockTable::LinkChild(std::string_view parentKey, const ChildLink& child) {
-    auto statement = db_.Prepare(sql::kLinkWrite);
+    auto statement = db_.PrepareFixed(sql::kLinkWrite);
     statement.BindBlob(1, parentKey).BindBlob(2, child.Table).BindBlob(3, child.ClientFile).Run();
 }
 
 std::optional<ChildLink> BlockTable::ChildOf(std::string_view parentKey) {
-    auto statement = db_.Prepare(sql::kLinkRead);
+    auto statement = db_.PrepareFixed(sql::kLinkRead);
     statement.BindBlob(1, parentKey);
     if (!statement.Step()) return std::nullopt;
     return ChildLink{statement.Blob(0), statement.Blob(1)};
+}
+
+void BlockTable::ReleaseMemory() {
+    // The pages of a small table stay cached: its next entry reads no file.
+    constexpr int kKeptCacheBytes = 24 * 1024;
+    int used = 0;
+    int highest = 0;
+    sqlite3_db_status(db_.Raw(), SQLITE_DBSTATUS_CACHE_USED, &used, &highest, 0);
+    if (used > kKeptCacheBytes) sqlite3_db_release_memory(db_.Raw());
 }
 
 void BlockTable::Checkpoint() {

@@ -88,8 +88,12 @@ class BlockTable {
     // Moves everything into the database file itself, so that a plain copy
     // of the file holds every committed record.
     void Checkpoint();
+    // Gives back the memory of cached pages of a large table (the table is
+    // going idle).
+    void ReleaseMemory();
 
   private:
+    void EnsureSchema();
     void LoadState();
     std::int32_t NextId(std::string_view key, IdMode mode);
     void Changed(std::int32_t lastId);

@@ -5,6 +5,7 @@
 
 #include "dataclient/codec/reply_layouts.h"
 #include "dataserver/store/path_mapper.h"
+#include "dataserver/store/record_files.h"
 #include "dataserver/store/sql_statements.h"
 #include "dataserver/store/sqlite_db.h"
 #include "dataserver/store/store_error.h"
@@ -103,6 +104,7 @@ std::string FileCommands::FileExists(const RequestParams& params) {
 
 std::string FileCommands::Open(int session, const RequestParams& params, OpenFile::Mode mode) {
     auto path = Map(params);
+    registry_.CloseIfIdle(path);
     auto table = registry_.OpenTableAt(path);
     if (table && mode != OpenFile::Mode::Read) {
         throw StoreError("Arquivo em uso por uma tabela aberta.");
@@ -116,6 +118,9 @@ std::string FileCommands::Open(int session, const RequestParams& params, OpenFil
     if (open.size() >= kMaxOpenFiles) throw StoreError("Arquivos abertos demais nesta conex\xE3o.");
     auto file = std::make_unique<OpenFile>(path, mode);
     if (!file->IsOpen()) return BuildIndividualFileReply(0, 0, 0);
+    if (mode != OpenFile::Mode::Read && IsRecordFileName(path)) {
+        registry_.RecordFilesMayHaveChanged(path.parent_path());
+    }
     if (file->Size() > kMaxFileSize) throw StoreError("Arquivo grande demais.");
     int number = ++nextNumber_[session];
     auto reply = FileReply(number, *file);
@@ -131,6 +136,9 @@ std::string FileCommands::OnFile(int session, int command, const RequestEnvelope
     OpenFile& file = *found->second;
     switch (command) {
         case 73: {
+            if (IsRecordFileName(file.Path())) {
+                registry_.RecordFilesMayHaveChanged(file.Path().parent_path());
+            }
             bool ok = file.Close();
             open.erase(found);
             if (!ok) throw StoreError("Falha ao concluir a grava\xE7\xE3o do arquivo.");

@@ -4,8 +4,8 @@
 
 namespace kovra::server {
 
-OfficeService::OfficeService(std::filesystem::path officeDir)
-    : store_(std::make_unique<OfficeStore>(officeDir)) {}
+OfficeService::OfficeService(std::filesystem::path officeDir, std::size_t idleTables)
+    : store_(std::make_unique<OfficeStore>(officeDir, idleTables)) {}
 
 OfficeService::~OfficeService() = default;
 

@@ -21,7 +21,9 @@ class OfficeStore;
 
 class OfficeService {
   public:
-    explicit OfficeService(std::filesystem::path officeDir);
+    // At most `idleTables` table files stay open after their last entry
+    // leaves (fewer when the process may not open that many files).
+    explicit OfficeService(std::filesystem::path officeDir, std::size_t idleTables = 0);
     ~OfficeService();
     OfficeService(const OfficeService&) = delete;
     OfficeService& operator=(const OfficeService&) = delete;

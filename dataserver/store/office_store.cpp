@@ -1,5 +1,9 @@
 #include "dataserver/store/office_store.h"
 
+#include <sys/resource.h>
+
+#include <algorithm>
+
 #include "dataclient/codec/commands.h"
 #include "dataclient/codec/reply_layouts.h"
 #include "dataserver/store/office_layout.h"
@@ -29,10 +33,24 @@ std::filesystem::path PreparedDatabase(const std::filesystem::path& root) {
     return OfficeDatabase(root);
 }
 
+// Each idle table keeps its database and log files open: the idle tables take
+// at most a third of the descriptors the process may open, leaving room for
+// connections and plain files.
+std::size_t IdleTableBudget(std::size_t wanted) {
+    constexpr rlim_t kReserved = 512;
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return wanted;
+    if (limit.rlim_cur <= kReserved) return 0;
+    return std::min<std::size_t>(wanted, (limit.rlim_cur - kReserved) / 3 / 2);
+}
+
 }  // namespace
 
-OfficeStore::OfficeStore(const std::filesystem::path& root)
-    : registry_(root), raw_(PreparedDatabase(root)), files_(registry_), blocks_(registry_) {}
+OfficeStore::OfficeStore(const std::filesystem::path& root, std::size_t idleTables)
+    : registry_(root, IdleTableBudget(idleTables)),
+      raw_(PreparedDatabase(root)),
+      files_(registry_),
+      blocks_(registry_) {}
 
 void OfficeStore::OpenSession(int) {}
 

@@ -17,7 +17,7 @@ namespace kovra::server {
 
 class OfficeStore {
   public:
-    explicit OfficeStore(const std::filesystem::path& root);
+    OfficeStore(const std::filesystem::path& root, std::size_t idleTables);
 
     void OpenSession(int session);
     void CloseSession(int session);

@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -94,6 +93,11 @@ void RemoveExportedRecordFile(const BlockTable& table, std::int32_t handle) {
         table.File().parent_path() / kExportFolder / Cp1252ToUtf8(ExportName(table, handle)), ec);
 }
 
+bool IsRecordFileName(const std::filesystem::path& file) {
+    auto name = Utf8ToCp1252(file.filename().string());
+    return name && FileNameFold(*name).ends_with(FileNameFold(kSuffix));
+}
+
 bool RecordFileScan::MayHoldRecordFiles(const std::filesystem::path& folder) {
     std::error_code ec;
     auto changed = std::filesystem::last_write_time(folder, ec);
@@ -102,21 +106,12 @@ bool RecordFileScan::MayHoldRecordFiles(const std::filesystem::path& folder) {
     if (found != folders_.end() && found->second.Changed == changed) {
         return found->second.HasRecordFiles;
     }
-    // A folder changed within the clock's granularity of the listing could
-    // change again without a new time: such a listing is not remembered.
-    auto settled =
-        std::filesystem::file_time_type::clock::now() - changed > std::chrono::seconds(2);
     bool any = false;
     for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end && !any;
          it.increment(ec)) {
-        auto name = Utf8ToCp1252(it->path().filename().string());
-        any = name && FileNameFold(*name).ends_with(FileNameFold(kSuffix));
+        any = IsRecordFileName(it->path());
     }
-    if (settled) {
-        folders_[folder] = {changed, any};
-    } else {
-        folders_.erase(folder);
-    }
+    if (!ec) folders_[folder] = {changed, any};
     return any;
 }
 

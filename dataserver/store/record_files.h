@@ -25,9 +25,12 @@ inline constexpr const char* kExportFolder = "RegistrosExportados";
 std::string ExportRecordFile(const BlockTable& table, const BlockRecord& record);
 void RemoveExportedRecordFile(const BlockTable& table, std::int32_t handle);
 
-// Remembers, per folder, whether record files lay there when the folder last
-// changed, so that opening one of thousands of tables in a folder does not
-// list the folder each time.
+// Remembers, per folder, whether record files lay there at the folder's last
+// listing, so that opening one of thousands of tables in a folder does not
+// list the folder each time. A listing stands while the folder's time of
+// change does; record files written through this server's file commands make
+// it forget the folder, so a file written within the clock tick of a listing
+// is not missed.
 class RecordFileScan {
   public:
     bool MayHoldRecordFiles(const std::filesystem::path& folder);
@@ -40,6 +43,9 @@ class RecordFileScan {
     };
     std::map<std::filesystem::path, Seen> folders_;
 };
+
+// True for a file name that a record file may have.
+bool IsRecordFileName(const std::filesystem::path& file);
 
 // Answers the records as they now are in `table`.
 std::vector<BlockRecord> ImportRecordFiles(BlockTable& table, RecordFileScan& scan);

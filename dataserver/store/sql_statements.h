@@ -13,12 +13,25 @@ inline constexpr const char* kDurability =
     "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=OFF;";
 inline constexpr const char* kMemoryPragmas = "PRAGMA synchronous=OFF;";
 
+// A record-block table file has one connection, this server's: it is locked
+// for as long as the table is open and its log file stays beside it, emptied
+// on close, so opening and leaving a table neither creates nor removes files
+// in its folder. Durability is the same as above.
+inline constexpr const char* kTableDurability =
+    "PRAGMA locking_mode=EXCLUSIVE; PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;"
+    " PRAGMA journal_size_limit=0; PRAGMA foreign_keys=OFF;";
+
 inline constexpr const char* kBegin = "BEGIN IMMEDIATE";
 inline constexpr const char* kCommit = "COMMIT";
 inline constexpr const char* kRollback = "ROLLBACK";
 inline constexpr const char* kCheckpoint = "PRAGMA wal_checkpoint(TRUNCATE)";
 
 // ---- Record-block tables: one database per table file (or in memory).
+
+// The schema is created once per file; its version is kept in the file.
+inline constexpr const char* kSchemaVersion = "PRAGMA user_version";
+inline constexpr int kBlockSchemaVersion = 1;
+inline constexpr const char* kMarkBlockSchema = "PRAGMA user_version=1";
 
 inline constexpr const char* kBlockSchema =
     "CREATE TABLE IF NOT EXISTS kovra_records("

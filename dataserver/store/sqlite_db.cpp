@@ -14,7 +14,23 @@ void SqliteFailure(sqlite3* db, int code, std::string_view doing) {
     throw StoreError(text);
 }
 
+namespace {
+
+// Before the first connection: a connection takes page memory as it reads
+// pages instead of reserving a block up front, so the many small tables kept
+// open cost little.
+void ConfigureOnce() {
+    static const bool configured = [] {
+        sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 0);
+        return true;
+    }();
+    (void)configured;
+}
+
+}  // namespace
+
 SqliteDb SqliteDb::Open(const std::filesystem::path& file) {
+    ConfigureOnce();
     sqlite3* db = nullptr;
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     std::string name = file.empty() ? std::string(":memory:") : file.string();
@@ -29,18 +45,58 @@ SqliteDb SqliteDb::Open(const std::filesystem::path& file) {
     return SqliteDb(db);
 }
 
-SqliteDb::SqliteDb(SqliteDb&& other) noexcept : db_(std::exchange(other.db_, nullptr)) {}
+StatementCache::~StatementCache() {
+    Clear();
+}
+
+sqlite3_stmt* StatementCache::Take(const char* sql) {
+    for (auto it = kept_.begin(); it != kept_.end(); ++it) {
+        if (it->Sql == sql) {
+            sqlite3_stmt* statement = it->Statement;
+            kept_.erase(it);
+            return statement;
+        }
+    }
+    return nullptr;
+}
+
+void StatementCache::Give(const char* sql, sqlite3_stmt* statement) {
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
+    if (kept_.size() >= kMostKept) {
+        sqlite3_finalize(kept_.front().Statement);
+        kept_.erase(kept_.begin());
+    }
+    kept_.push_back({sql, statement});
+}
+
+void StatementCache::Clear() {
+    for (const auto& kept : kept_)
+        sqlite3_finalize(kept.Statement);
+    kept_.clear();
+}
+
+SqliteDb::SqliteDb(SqliteDb&& other) noexcept
+    : db_(std::exchange(other.db_, nullptr)), cache_(std::move(other.cache_)) {}
 
 SqliteDb& SqliteDb::operator=(SqliteDb&& other) noexcept {
     if (this != &other) {
+        if (cache_) cache_->Clear();
         sqlite3_close_v2(db_);
         db_ = std::exchange(other.db_, nullptr);
+        cache_ = std::move(other.cache_);
     }
     return *this;
 }
 
 SqliteDb::~SqliteDb() {
+    if (cache_) cache_->Clear();
     sqlite3_close_v2(db_);
+}
+
+void SqliteDb::KeepLogFile() {
+    int keep = 1;
+    sqlite3_file_control(db_, "main", SQLITE_FCNTL_PERSIST_WAL, &keep);
 }
 
 void SqliteDb::Execute(std::string_view sql) {
@@ -63,11 +119,28 @@ std::int64_t SqliteDb::LastInsertRowId() const {
     return sqlite3_last_insert_rowid(db_);
 }
 
+SqliteStatement SqliteDb::PrepareFixed(const char* sql) {
+    if (sqlite3_stmt* kept = cache_->Take(sql))
+        return SqliteStatement(db_, kept, cache_.get(), sql);
+    sqlite3_stmt* statement = nullptr;
+    int code = sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr);
+    if (code != SQLITE_OK) SqliteFailure(db_, code, "preparo");
+    return SqliteStatement(db_, statement, cache_.get(), sql);
+}
+
 SqliteStatement::SqliteStatement(SqliteStatement&& other) noexcept
-    : db_(other.db_), statement_(std::exchange(other.statement_, nullptr)) {}
+    : db_(other.db_),
+      statement_(std::exchange(other.statement_, nullptr)),
+      home_(other.home_),
+      sql_(other.sql_) {}
 
 SqliteStatement::~SqliteStatement() {
-    sqlite3_finalize(statement_);
+    if (statement_ == nullptr) return;
+    if (home_ != nullptr) {
+        home_->Give(sql_, statement_);
+    } else {
+        sqlite3_finalize(statement_);
+    }
 }
 
 namespace {

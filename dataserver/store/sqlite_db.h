@@ -9,13 +9,38 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kovra::server {
 
 class SqliteStatement;
+
+// Prepared statements of fixed statement texts kept for reuse, found by the
+// text's address: only texts that live as long as the program belong here.
+class StatementCache {
+  public:
+    StatementCache() = default;
+    StatementCache(const StatementCache&) = delete;
+    StatementCache& operator=(const StatementCache&) = delete;
+    ~StatementCache();
+
+    sqlite3_stmt* Take(const char* sql);
+    // Keeps a reset statement, or finalizes it when the cache is full.
+    void Give(const char* sql, sqlite3_stmt* statement);
+    void Clear();
+
+  private:
+    static constexpr std::size_t kMostKept = 6;
+    struct Kept {
+        const char* Sql;
+        sqlite3_stmt* Statement;
+    };
+    std::vector<Kept> kept_;
+};
 
 class SqliteDb {
   public:
@@ -27,20 +52,29 @@ class SqliteDb {
     SqliteDb& operator=(const SqliteDb&) = delete;
     ~SqliteDb();
 
+    // The write-ahead log file is emptied on close instead of removed.
+    void KeepLogFile();
     // Runs statement texts without parameters (schema, pragmas).
     void Execute(std::string_view sql);
     SqliteStatement Prepare(std::string_view sql);
+    // The same for a statement text that lives as long as the program: the
+    // prepared statement is kept for the next call.
+    SqliteStatement PrepareFixed(const char* sql);
     std::int64_t LastInsertRowId() const;
     sqlite3* Raw() const { return db_; }
 
   private:
-    explicit SqliteDb(sqlite3* db) : db_(db) {}
+    explicit SqliteDb(sqlite3* db) : db_(db), cache_(std::make_unique<StatementCache>()) {}
     sqlite3* db_ = nullptr;
+    std::unique_ptr<StatementCache> cache_;  // on the heap: kept statements point to it
 };
 
 class SqliteStatement {
   public:
     SqliteStatement(sqlite3* db, sqlite3_stmt* statement) : db_(db), statement_(statement) {}
+    // A statement that goes back to `home` as `sql` when done with.
+    SqliteStatement(sqlite3* db, sqlite3_stmt* statement, StatementCache* home, const char* sql)
+        : db_(db), statement_(statement), home_(home), sql_(sql) {}
     SqliteStatement(SqliteStatement&& other) noexcept;
     SqliteStatement& operator=(SqliteStatement&&) = delete;
     SqliteStatement(const SqliteStatement&) = delete;
@@ -68,6 +102,8 @@ class SqliteStatement {
   private:
     sqlite3* db_ = nullptr;
     sqlite3_stmt* statement_ = nullptr;
+    StatementCache* home_ = nullptr;
+    const char* sql_ = nullptr;
 };
 
 // The conversion of SQLite errors into the store's error.

@@ -20,10 +20,11 @@ TEST(ServerSettings, DefaultsAndOverrides) {
     EXPECT_EQ(settings.Address, "127.0.0.1");
     EXPECT_EQ(settings.ServerName.size(), 31u);
     EXPECT_EQ(settings.MaxUnpackedBytes, 64u << 20);
+    EXPECT_EQ(settings.IdleTables, 2048u);
 
     ASSERT_EQ(ParseSettings("# comment\r\n PORT = 5000 \r\nADDRESS=0.0.0.0\nSERVER_NAME=X Y\n"
                             "SERVER_VERSION=20230101.00\nSERVER_DESCRIPTION=Escrit\xF3rio\n"
-                            "MAX_UNPACKED_BYTES=1048576\n",
+                            "MAX_UNPACKED_BYTES=1048576\nIDLE_TABLES=0\n",
                             settings),
               "");
     EXPECT_EQ(settings.Port, 5000);
@@ -32,6 +33,7 @@ TEST(ServerSettings, DefaultsAndOverrides) {
     EXPECT_EQ(settings.ServerVersion, "20230101.00");
     EXPECT_EQ(settings.ServerDescription, "Escrit\xF3rio");
     EXPECT_EQ(settings.MaxUnpackedBytes, 1048576u);
+    EXPECT_EQ(settings.IdleTables, 0u);
 }
 
 TEST(ServerSettings, MistakesAreReportedNotIgnored) {
@@ -49,6 +51,8 @@ TEST(ServerSettings, MistakesAreReportedNotIgnored) {
         {token + "PORTA=1\n", "PORTA"},
         {token + "just text\n", "line 2"},
         {token + "MAX_UNPACKED_BYTES=10\n", "MAX_UNPACKED_BYTES"},
+        {token + "IDLE_TABLES=65537\n", "IDLE_TABLES"},
+        {token + "IDLE_TABLES=-1\n", "IDLE_TABLES"},
         {token + "SERVER_NAME=\n", "SERVER_NAME"},
     };
     for (const auto& c : cases) {

@@ -43,6 +43,7 @@ class DataServerProcess {
     const std::string& Token() const { return token_; }
     const std::filesystem::path& OfficeDir() const { return dir_; }
     bool Running() const { return pid_ > 0; }
+    pid_t Pid() const { return pid_; }
 
     // SIGTERM and wait; answers the exit code (-1 when it did not exit by itself).
     int Stop();
