@@ -71,6 +71,18 @@ BlockTable::BlockTable(std::string name, std::filesystem::path file, std::string
     }
     EnsureSchema();
     LoadState();
+    LoadMirror();
+}
+
+// A small table answers its reads from memory from now on.
+void BlockTable::LoadMirror() {
+    if (static_cast<std::size_t>(count_) > RecordMirror::kMostRecords) return;
+    std::vector<BlockRecord> records;
+    records.reserve(static_cast<std::size_t>(count_));
+    auto statement = db_.PrepareFixed(sql::kAllRecords);
+    while (statement.Step())
+        records.push_back(RecordOf(statement));
+    mirror_.Load(std::move(records));
 }
 
 void BlockTable::EnsureSchema() {
@@ -140,6 +152,7 @@ InsertResult BlockTable::Insert(std::string_view key, std::string_view data, IdM
     transaction.Commit();
     lastId_ = std::max<std::int64_t>(lastId_, id);
     ++count_;
+    mirror_.Inserted({handle, id, std::string(key), std::string(data)});
     return {handle, id};
 }
 
@@ -158,6 +171,7 @@ WriteResult BlockTable::Write(std::int32_t handle, std::int32_t id, std::string_
     Changed(id);
     transaction.Commit();
     lastId_ = std::max<std::int64_t>(lastId_, id);
+    mirror_.Written(handle, id, key, data);
     return WriteResult::Written;
 }
 
@@ -170,6 +184,7 @@ std::optional<BlockRecord> BlockTable::Delete(std::int32_t handle) {
     Changed(0);
     transaction.Commit();
     --count_;
+    mirror_.Deleted(handle);
     return record;
 }
 
@@ -182,7 +197,17 @@ std::optional<BlockRecord> BlockTable::One(const char* sql, std::string_view blo
     return RecordOf(statement);
 }
 
+namespace {
+
+std::optional<BlockRecord> Copy(const BlockRecord* record) {
+    if (record == nullptr) return std::nullopt;
+    return *record;
+}
+
+}  // namespace
+
 std::optional<BlockRecord> BlockTable::ByHandle(std::int32_t handle) {
+    if (mirror_.Loaded()) return Copy(mirror_.ByHandle(handle));
     auto statement = db_.PrepareFixed(sql::kByHandle);
     statement.BindInt(1, handle);
     if (!statement.Step()) return std::nullopt;
@@ -190,6 +215,7 @@ std::optional<BlockRecord> BlockTable::ByHandle(std::int32_t handle) {
 }
 
 std::optional<BlockRecord> BlockTable::ById(std::int32_t id) {
+    if (mirror_.Loaded()) return Copy(mirror_.ById(id));
     auto statement = db_.PrepareFixed(sql::kById);
     statement.BindInt(1, id);
     if (!statement.Step()) return std::nullopt;
@@ -197,6 +223,7 @@ std::optional<BlockRecord> BlockTable::ById(std::int32_t id) {
 }
 
 std::optional<BlockRecord> BlockTable::ByKey(std::string_view key, bool prefix) {
+    if (mirror_.Loaded()) return Copy(mirror_.ByKey(key, prefix));
     if (!prefix) return One(sql::kByKey, key);
     if (auto bound = PrefixUpperBound(key)) return One(sql::kByKeyRange, key, *bound, true);
     return One(sql::kByKeyFrom, key);
@@ -206,6 +233,7 @@ std::vector<BlockRecord> BlockTable::ByPosition(std::int32_t first, std::int32_t
                                                 bool keyOrder) {
     std::vector<BlockRecord> records;
     if (first < 0 || count <= 0) return records;
+    if (mirror_.Loaded()) return mirror_.ByPosition(first, count, keyOrder);
     auto statement = db_.PrepareFixed(keyOrder ? sql::kKeyOrder : sql::kInsertionOrder);
     statement.BindInt(1, first).BindInt(2, count);
     while (statement.Step())
@@ -214,6 +242,7 @@ std::vector<BlockRecord> BlockTable::ByPosition(std::int32_t first, std::int32_t
 }
 
 std::int32_t BlockTable::CountKeys(std::string_view key, bool prefix) {
+    if (mirror_.Loaded()) return mirror_.CountKeys(key, prefix);
     SqliteStatement statement = [&] {
         if (!prefix) return std::move(db_.PrepareFixed(sql::kCountKey).BindBlob(1, key));
         if (auto bound = PrefixUpperBound(key)) {
@@ -247,12 +276,7 @@ std::optional<ChildLink> BlockTable::ChildOf(std::string_view parentKey) {
 }
 
 void BlockTable::ReleaseMemory() {
-    // The pages of a small table stay cached: its next entry reads no file.
-    constexpr int kKeptCacheBytes = 24 * 1024;
-    int used = 0;
-    int highest = 0;
-    sqlite3_db_status(db_.Raw(), SQLITE_DBSTATUS_CACHE_USED, &used, &highest, 0);
-    if (used > kKeptCacheBytes) sqlite3_db_release_memory(db_.Raw());
+    sqlite3_db_release_memory(db_.Raw());
 }
 
 void BlockTable::Checkpoint() {

@@ -11,7 +11,8 @@
 // otherwise the next number of the same sequence.
 //
 // Position reads follow insertion order, or key order (bytes, then handle)
-// when the caller asks for it.
+// when the caller asks for it. A small table also holds its records in memory
+// and answers reads from there.
 //
 // Not thread-safe; owned by the registry.
 #pragma once
@@ -24,16 +25,11 @@
 #include <utility>
 #include <vector>
 
+#include "dataserver/store/block_record.h"
+#include "dataserver/store/record_mirror.h"
 #include "dataserver/store/sqlite_db.h"
 
 namespace kovra::server {
-
-struct BlockRecord {
-    std::int32_t Handle = 0;
-    std::int32_t Id = 0;
-    std::string Key;
-    std::string Data;
-};
 
 enum class IdMode { None = 0, Sequence = 1, Unique = 2 };
 
@@ -88,8 +84,8 @@ class BlockTable {
     // Moves everything into the database file itself, so that a plain copy
     // of the file holds every committed record.
     void Checkpoint();
-    // Gives back the memory of cached pages of a large table (the table is
-    // going idle).
+    // Gives back the memory of cached pages (the table is going idle; a small
+    // table answers its reads from its records in memory).
     void ReleaseMemory();
 
   private:
@@ -99,6 +95,7 @@ class BlockTable {
     void Changed(std::int32_t lastId);
     std::optional<BlockRecord> One(const char* sql, std::string_view blob1,
                                    std::string_view blob2 = {}, bool twoBlobs = false);
+    void LoadMirror();
 
     std::string name_;
     std::filesystem::path file_;
@@ -107,16 +104,7 @@ class BlockTable {
     std::int32_t count_ = 0;
     double stamp_ = 0;
     std::int64_t lastId_ = 0;
+    RecordMirror mirror_;
 };
-
-// Keys that begin with ten digits (the reading records: message number, then
-// "USR" and the user key) also answer prefix counts by what follows the
-// digits: their alternate key is that rest followed by the digits. Empty for
-// other keys.
-std::string AlternateKey(std::string_view key);
-
-// The smallest byte string greater than every string that begins with
-// `prefix`; nothing when there is none (an empty prefix or all 0xFF bytes).
-std::optional<std::string> PrefixUpperBound(std::string_view prefix);
 
 }  // namespace kovra::server

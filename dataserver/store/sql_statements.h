@@ -80,6 +80,7 @@ inline constexpr const char* kInsertionOrder =
     KOVRA_RECORD_COLUMNS " ORDER BY handle LIMIT ?2 OFFSET ?1";
 inline constexpr const char* kKeyOrder =
     KOVRA_RECORD_COLUMNS " ORDER BY key, handle LIMIT ?2 OFFSET ?1";
+inline constexpr const char* kAllRecords = KOVRA_RECORD_COLUMNS " ORDER BY handle";
 inline constexpr const char* kByOwner = KOVRA_RECORD_COLUMNS " WHERE owner = ?1 ORDER BY handle";
 #undef KOVRA_RECORD_COLUMNS
 
