@@ -15,7 +15,7 @@ inline constexpr std::string_view kDefaultServerName = "KOVRA SERVIDOR DE DADOS 
 inline constexpr std::string_view kDefaultServerVersion = "20210221.00";
 inline constexpr std::string_view kDefaultServerDescription = "Servidor de dados Kovra";
 inline constexpr std::size_t kDefaultMaxUnpackedBytes = std::size_t{64} << 20;
-// Table files kept open after their last entry leaves (about 50 KiB each).
+// Table files kept open after their last entry leaves (about 80 KiB each).
 inline constexpr std::size_t kDefaultIdleTables = 2048;
 
 struct ServerSettings {
