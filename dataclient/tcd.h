@@ -2,7 +2,8 @@
 // TCD: the data client, the one object through which a process talks to the
 // office's data server. It owns the connection, authenticates right after
 // connecting, and issues one numbered request at a time, waiting for its reply
-// while the event pump keeps the program responsive.
+// while the event pump keeps the program responsive. Whole-file transfers are
+// one operation to their callers but keep a few pieces on the wire.
 //
 // Thread rules: everything, the connection's notifications included, runs on
 // the thread that calls it (the UI thread). A request made while another one
@@ -211,11 +212,13 @@ class TCD {
     // request is refused with code 8 meanwhile. The pieces keep up to
     // kPiecesInFlight requests with consecutive numbers on the wire; the server
     // answers a connection's requests in order, so the replies are taken in
-    // order. next builds the next piece's request and answers its size (0: none
-    // to ask now); take handles the oldest piece's reply with the size it was
-    // asked for (false: the transfer ends, the pieces still on the wire are
-    // abandoned).
-    static constexpr size_t kPiecesInFlight = 4;
+    // order. Two suffice for the server to read and pack a piece while the
+    // client takes in the one before; more only hold more memory in flight
+    // (measured slower on loopback). next builds the next piece's request and
+    // answers its size (0: none to ask now); take handles the oldest piece's
+    // reply with the size it was asked for (false: the transfer ends, the
+    // pieces still on the wire are abandoned).
+    static constexpr size_t kPiecesInFlight = 2;
     bool RunPieces(int command, const std::function<int32_t(RequestEnvelope&)>& next,
                    const std::function<bool(int32_t, const IndividualFileReply&)>& take);
     // Opens the file (create: for writing), runs body and closes the file

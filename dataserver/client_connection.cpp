@@ -123,12 +123,16 @@ void ClientConnection::AnswerFrames() {
 
 void ClientConnection::Send(const ReplyEnvelope& reply) {
     if (closed_) return;
+    // The reply's data (a piece of a file, say) is framed where it lies,
+    // after the envelope's head.
     envelope_.clear();
-    if (EncodeReply(reply, envelope_) != CodecError::None) {
+    std::string_view data = reply.Data;
+    if (EncodeReplyHead(reply, envelope_) != CodecError::None) {
         envelope_.clear();
         EncodeReply(FailureReply(reply.RequestNumber, "Resposta grande demais."), envelope_);
+        data = {};
     }
-    if (!channel_.PackMessage(envelope_, pending_)) {
+    if (!channel_.PackMessage(envelope_, data, pending_)) {
         Close();
         return;
     }

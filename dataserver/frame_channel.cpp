@@ -39,16 +39,17 @@ FrameChannel::Taken FrameChannel::TakeMessage(std::string_view& message) {
 
 bool FrameChannel::PackMessage(std::string_view message, std::string& wire) {
     WireBytes framed;
-    if (!PackMessage(message, framed)) return false;
+    if (!PackMessage(message, {}, framed)) return false;
     wire.append(framed.Data(), framed.Size());
     return true;
 }
 
-bool FrameChannel::PackMessage(std::string_view message, WireBytes& wire) {
-    if (message.empty()) return false;
+bool FrameChannel::PackMessage(std::string_view head, std::string_view rest, WireBytes& wire) {
+    const std::size_t size = head.size() + rest.size();
+    if (size == 0) return false;
     const std::size_t before = wire.Size();
-    char* at = wire.Extend(kFrameMarkersSize + TZipDataModule::PackBound(message.size()));
-    const std::size_t packed = zip_.PackTo(message, at + kFrameStartMarker.size());
+    char* at = wire.Extend(kFrameMarkersSize + TZipDataModule::PackBound(size));
+    const std::size_t packed = zip_.PackTo(head, rest, at + kFrameStartMarker.size());
     if (packed == 0) {
         wire.Truncate(before);
         return false;
@@ -61,6 +62,11 @@ bool FrameChannel::PackMessage(std::string_view message, WireBytes& wire) {
 }
 
 char* WireBytes::Extend(std::size_t count) {
+    if (size_ + count > capacity_ && head_ > 0) {
+        std::memmove(bytes_.get(), bytes_.get() + head_, size_ - head_);
+        size_ -= head_;
+        head_ = 0;
+    }
     const std::size_t need = size_ + count;
     if (need > capacity_) {
         const std::size_t capacity = std::max(need, capacity_ + capacity_ / 2);
@@ -75,17 +81,17 @@ char* WireBytes::Extend(std::size_t count) {
 }
 
 void WireBytes::Truncate(std::size_t count) {
-    size_ = std::min(size_, count);
+    size_ = std::min(size_, head_ + count);
 }
 
 void WireBytes::EraseFront(std::size_t count) {
-    count = std::min(count, size_);
-    if (count < size_) std::memmove(bytes_.get(), bytes_.get() + count, size_ - count);
-    size_ -= count;
+    head_ += std::min(count, Size());
+    if (head_ == size_) head_ = size_ = 0;
 }
 
 void WireBytes::Swap(WireBytes& other) noexcept {
     std::swap(bytes_, other.bytes_);
+    std::swap(head_, other.head_);
     std::swap(size_, other.size_);
     std::swap(capacity_, other.capacity_);
 }

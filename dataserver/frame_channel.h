@@ -18,23 +18,25 @@
 namespace kovra::server {
 
 // Framed bytes waiting for the socket: a growable buffer whose new bytes are
-// written before they are read, so it never zero-fills them.
+// written before they are read, so it never zero-fills them. Bytes taken from
+// the front only move the front; the rest moves down when room is needed.
 class WireBytes {
   public:
-    const char* Data() const { return bytes_.get(); }
-    std::size_t Size() const { return size_; }
-    bool Empty() const { return size_ == 0; }
+    const char* Data() const { return bytes_.get() + head_; }
+    std::size_t Size() const { return size_ - head_; }
+    bool Empty() const { return Size() == 0; }
     // count more bytes at the end, to be written by the caller; answers them.
     char* Extend(std::size_t count);
     // Keeps the first count bytes.
     void Truncate(std::size_t count);
     void EraseFront(std::size_t count);
-    void Clear() { size_ = 0; }
+    void Clear() { head_ = size_ = 0; }
     void Swap(WireBytes& other) noexcept;
 
   private:
     std::unique_ptr<char[]> bytes_;
-    std::size_t size_ = 0;
+    std::size_t head_ = 0;  // bytes before it were taken
+    std::size_t size_ = 0;  // end of the bytes held
     std::size_t capacity_ = 0;
 };
 
@@ -56,8 +58,9 @@ class FrameChannel {
     // Appends the frame of `message` (start marker, compressed bytes, end
     // marker) to `wire`. False when it could not be compressed.
     bool PackMessage(std::string_view message, std::string& wire);
-    // The same, compressed straight into the outgoing bytes.
-    bool PackMessage(std::string_view message, WireBytes& wire);
+    // The same, compressed straight into the outgoing bytes, for a message
+    // given as its head and the rest.
+    bool PackMessage(std::string_view head, std::string_view rest, WireBytes& wire);
 
     std::size_t HeldBytes() const { return received_.HeldBytes(); }
 

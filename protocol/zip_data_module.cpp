@@ -45,27 +45,41 @@ void PutLittleEndian(char* at, uint64_t value, size_t bytes) {
         at[i] = static_cast<char>(value >> (8 * i));
 }
 
-size_t WriteStoredFrame(std::string_view plain, char* out) {
+// Copies count bytes from position `at` of the two parts joined.
+void CopyJoined(std::string_view first, std::string_view second, size_t at, size_t count,
+                char* out) {
+    if (at < first.size()) {
+        const size_t fromFirst = std::min(count, first.size() - at);
+        std::memcpy(out, first.data() + at, fromFirst);
+        out += fromFirst;
+        count -= fromFirst;
+        at = first.size();
+    }
+    if (count > 0) std::memcpy(out, second.data() + (at - first.size()), count);
+}
+
+size_t WriteStoredFrame(std::string_view first, std::string_view second, char* out) {
+    const size_t total = first.size() + second.size();
     char* at = out;
     PutLittleEndian(at, ZSTD_MAGICNUMBER, 4);
     // Content size in 4 bytes (10), single segment (1), unused, reserved, checksum (1),
     // no dictionary.
     at[4] = static_cast<char>(0xA4);
-    PutLittleEndian(at + 5, plain.size(), 4);
+    PutLittleEndian(at + 5, total, 4);
     at += kStoredHeaderSize;
     ContentChecksum checksum;
     size_t done = 0;
     do {
-        const size_t size = std::min(kStoredBlockMax, plain.size() - done);
-        const bool last = done + size == plain.size();
+        const size_t size = std::min(kStoredBlockMax, total - done);
+        const bool last = done + size == total;
         // Block size, block type 0 (stored), last block flag.
         PutLittleEndian(at, (static_cast<uint64_t>(size) << 3) | (last ? 1 : 0), 3);
         at += kBlockHeaderSize;
-        std::memcpy(at, plain.data() + done, size);
+        CopyJoined(first, second, done, size, at);
         checksum.Update(at, size);  // still in the cache
         at += size;
         done += size;
-    } while (done < plain.size());
+    } while (done < total);
     PutLittleEndian(at, checksum.Digest() & 0xFFFFFFFFu, 4);
     at += kChecksumSize;
     return static_cast<size_t>(at - out);
@@ -107,14 +121,24 @@ bool TZipDataModule::Pack() {
 
 // A few spread samples that level-1 compression cannot shrink by even 3% stand for the
 // whole message: random bytes, media, archives, encrypted files.
-bool TZipDataModule::LooksIncompressible(std::string_view plain) {
-    constexpr size_t kSampleSize = 4096;
+bool TZipDataModule::LooksIncompressible(std::string_view first, std::string_view second) {
+    constexpr size_t kSampleSize = sizeof sampleJoin_;
     constexpr size_t kSamples = 4;
+    const size_t total = first.size() + second.size();
     size_t packed = 0;
     for (size_t i = 0; i < kSamples; ++i) {
-        const size_t at = (plain.size() - kSampleSize) / (kSamples - 1) * i;
-        const size_t size = ZSTD_compress2(compressor_, sampleRoom_, sizeof sampleRoom_,
-                                           plain.data() + at, kSampleSize);
+        const size_t at = (total - kSampleSize) / (kSamples - 1) * i;
+        const char* sample = nullptr;
+        if (at + kSampleSize <= first.size()) {
+            sample = first.data() + at;
+        } else if (at >= first.size()) {
+            sample = second.data() + (at - first.size());
+        } else {
+            CopyJoined(first, second, at, kSampleSize, sampleJoin_);
+            sample = sampleJoin_;
+        }
+        const size_t size =
+            ZSTD_compress2(compressor_, sampleRoom_, sizeof sampleRoom_, sample, kSampleSize);
         if (ZSTD_isError(size)) return false;
         packed += size;
     }
@@ -122,12 +146,27 @@ bool TZipDataModule::LooksIncompressible(std::string_view plain) {
 }
 
 size_t TZipDataModule::PackTo(std::string_view plain, char* out) {
-    if (plain.empty() || compressor_ == nullptr || plain.size() > kMaxBlockBytes) return 0;
-    if (plain.size() >= kSampledFrom && LooksIncompressible(plain)) {
-        return WriteStoredFrame(plain, out);
+    return PackTo(plain, {}, out);
+}
+
+size_t TZipDataModule::PackTo(std::string_view first, std::string_view second, char* out) {
+    const size_t total = first.size() + second.size();
+    if (total == 0 || compressor_ == nullptr || total > kMaxBlockBytes) return 0;
+    if (total >= kSampledFrom && LooksIncompressible(first, second)) {
+        return WriteStoredFrame(first, second, out);
     }
-    const size_t written = ZSTD_compress2(compressor_, out, ZSTD_compressBound(plain.size()),
-                                          plain.data(), plain.size());
+    std::string_view plain = first;
+    if (!second.empty()) {
+        if (first.empty()) {
+            plain = second;
+        } else {
+            joined_.assign(first);
+            joined_.append(second);
+            plain = joined_;
+        }
+    }
+    const size_t written =
+        ZSTD_compress2(compressor_, out, ZSTD_compressBound(total), plain.data(), plain.size());
     return ZSTD_isError(written) ? 0 : written;
 }
 

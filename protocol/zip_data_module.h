@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "protocol/data_block.h"
@@ -44,6 +45,9 @@ class TZipDataModule {
     // Packs plain straight into out, which has room for PackBound(plain.size()) bytes;
     // answers the frame's size, 0 when it could not be packed (or plain is empty).
     size_t PackTo(std::string_view plain, char* out);
+    // The same for a message given in two parts, packed as if they were one;
+    // stored frames are laid out from the parts without joining them first.
+    size_t PackTo(std::string_view first, std::string_view second, char* out);
     // Unpacks one frame straight into out, which ends up holding `before` bytes of
     // unspecified content, the plain message, then `after` such bytes (room for the
     // caller's own framing). False, out then empty, when the frame does not unpack. The
@@ -56,7 +60,7 @@ class TZipDataModule {
     void SetUnpackLimit(size_t limit) { unpackLimit_ = limit; }
 
   private:
-    bool LooksIncompressible(std::string_view plain);
+    bool LooksIncompressible(std::string_view first, std::string_view second);
     bool DecompressStreaming(std::string_view packed, tBlocoDados& out, size_t before,
                              size_t after);
 
@@ -67,6 +71,8 @@ class TZipDataModule {
     size_t unpackLimit_ = kDefaultUnpackLimit;
     bool success_ = false;
     char sampleRoom_[8192];
+    char sampleJoin_[4096];  // a sample that straddles the two parts
+    std::string joined_;     // two parts joined for the compressor
 };
 
 }  // namespace kovra

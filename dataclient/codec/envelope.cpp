@@ -137,6 +137,12 @@ CodecError DecodeRequest(std::string_view bytes, RequestEnvelope& out) {
 }
 
 CodecError EncodeReply(const ReplyEnvelope& reply, std::string& out) {
+    const CodecError error = EncodeReplyHead(reply, out);
+    if (error == CodecError::None) out += reply.Data;
+    return error;
+}
+
+CodecError EncodeReplyHead(const ReplyEnvelope& reply, std::string& out) {
     if (reply.RequestNumber < 0 || reply.ResultCode < 0 || reply.ResultCode > 999 ||
         reply.Message.size() > kMaxMessageLength || reply.Data.size() > kMaxDataLength) {
         return CodecError::OutOfRange;
@@ -148,7 +154,6 @@ CodecError EncodeReply(const ReplyEnvelope& reply, std::string& out) {
     out += reply.Message;
     wire::AppendZeroPadded(out, static_cast<long long>(reply.Data.size()), 7);
     out += '\0';
-    out += reply.Data;
     return CodecError::None;
 }
 

@@ -60,6 +60,9 @@ struct ReplyView {
 // after a frame marker without copying. On an error nothing is appended.
 CodecError EncodeRequest(const RequestEnvelope& request, std::string& out);
 CodecError EncodeReply(const ReplyEnvelope& reply, std::string& out);
+// Everything of the reply's layout but its data, which is to follow it
+// unchanged (the data server frames the two without joining them).
+CodecError EncodeReplyHead(const ReplyEnvelope& reply, std::string& out);
 
 // Decoders are strict about the layout and never read past `bytes`. When the
 // request number field could be read, out.RequestNumber holds it even if a

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 #include <zstd.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "protocol/frame_markers.h"
 
 namespace kovra::server {
@@ -76,6 +80,40 @@ TEST(FrameChannel, UnframedBytesAreHeldOnlyUpToTheLimit) {
     std::string junk(100000, 'j');
     receiver.Append(junk.data(), junk.size());
     EXPECT_LE(receiver.HeldBytes(), 4096u);
+}
+
+// A reply framed from its head and its data where they lie comes out joined,
+// behind frames still waiting for the socket and after some were sent.
+TEST(FrameChannel, MessagesInTwoPartsComeOutJoinedBehindUnsentBytes) {
+    FrameChannel packer(kLimit, kLimit), receiver(kLimit, kLimit);
+    std::string random(300000, '\0');
+    for (std::size_t i = 0; i < random.size(); ++i)
+        random[i] = static_cast<char>((i * 2654435761u) >> 13);
+    const std::vector<std::pair<std::string, std::string>> parts = {
+        {"0000000001000", random},
+        {"head only", ""},
+        {"", "rest only"},
+        {std::string(70000, 'h'), std::string(70000, 'r')},
+    };
+    WireBytes wire;
+    std::string sent;
+    for (const auto& [head, rest] : parts) {
+        ASSERT_TRUE(packer.PackMessage(head, rest, wire));
+        // Part of what is held goes to the socket.
+        const std::size_t taken = wire.Size() / 3;
+        sent.append(wire.Data(), taken);
+        wire.EraseFront(taken);
+    }
+    sent.append(wire.Data(), wire.Size());
+    wire.EraseFront(wire.Size());
+    EXPECT_TRUE(wire.Empty());
+    receiver.Append(sent.data(), sent.size());
+    const auto messages = TakeAll(receiver);
+    ASSERT_EQ(messages.size(), parts.size());
+    for (std::size_t i = 0; i < parts.size(); ++i)
+        EXPECT_TRUE(messages[i] == parts[i].first + parts[i].second) << i;
+    EXPECT_FALSE(packer.PackMessage("", "", wire));
+    EXPECT_TRUE(wire.Empty());
 }
 
 }  // namespace

@@ -223,6 +223,27 @@ TEST_F(ZipModuleTest, AStoredFrameWithADamagedByteOrChecksumIsRefused) {
     }
 }
 
+// A message given in two parts packs as the parts joined, wherever they are
+// cut: inside a stored block, at a block's edge, inside a sample.
+TEST_F(ZipModuleTest, TwoPartsPackAsTheirJoin) {
+    const std::string random = RandomBytes(400000, 11);
+    const std::string text = Text(200000);
+    for (const std::string* message : {&random, &text}) {
+        for (size_t cut : {size_t{0}, size_t{1}, size_t{60}, size_t{4000}, size_t{131072},
+                           size_t{132000}, message->size() - 1, message->size()}) {
+            const std::string_view whole = *message;
+            std::string packed(TZipDataModule::PackBound(whole.size()), '\0');
+            const size_t size = zip.PackTo(whole.substr(0, cut), whole.substr(cut), packed.data());
+            ASSERT_GT(size, 0u) << cut;
+            std::string decoded(whole.size(), '\0');
+            EXPECT_EQ(ZSTD_decompress(decoded.data(), decoded.size(), packed.data(), size),
+                      whole.size())
+                << cut;
+            EXPECT_TRUE(decoded == whole) << cut;
+        }
+    }
+}
+
 TEST_F(ZipModuleTest, PackToAndUnpackToWorkOnOutsideBuffers) {
     for (const std::string& message : {Text(70000), RandomBytes(300000, 10), std::string("x")}) {
         std::string packed(TZipDataModule::PackBound(message.size()), '\0');

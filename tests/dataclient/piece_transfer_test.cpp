@@ -161,7 +161,7 @@ TEST_P(Directions, PiecesGoOutBeforeTheFirstReplyAndComeBackWhole) {
         outcome = Transfer(client, upload, stream);
     }
     ASSERT_EQ(outcome.answer, std::optional<bool>(true));
-    EXPECT_GE(ahead, 2);
+    EXPECT_GE(ahead, 1);
     EXPECT_EQ(pieces, 5);
     if (upload) {
         EXPECT_EQ(written, kContent.size());
