@@ -88,7 +88,9 @@ size_t WriteStoredFrame(std::string_view first, std::string_view second, char* o
 }  // namespace
 
 TZipDataModule::TZipDataModule()
-    : compressor_(ZSTD_createCCtx()), decompressor_(ZSTD_createDCtx()) {
+    : compressor_(ZSTD_createCCtx()),
+      sampler_(ZSTD_createCCtx()),
+      decompressor_(ZSTD_createDCtx()) {
     if (compressor_ != nullptr) {
         ZSTD_CCtx_setParameter(compressor_, ZSTD_c_compressionLevel, kCompressionLevel);
         ZSTD_CCtx_setParameter(compressor_, ZSTD_c_checksumFlag, 1);
@@ -98,6 +100,7 @@ TZipDataModule::TZipDataModule()
 
 TZipDataModule::~TZipDataModule() {
     ZSTD_freeCCtx(compressor_);
+    ZSTD_freeCCtx(sampler_);
     ZSTD_freeDCtx(decompressor_);
 }
 
@@ -137,8 +140,8 @@ bool TZipDataModule::LooksIncompressible(std::string_view first, std::string_vie
             CopyJoined(first, second, at, kSampleSize, sampleJoin_);
             sample = sampleJoin_;
         }
-        const size_t size =
-            ZSTD_compress2(compressor_, sampleRoom_, sizeof sampleRoom_, sample, kSampleSize);
+        const size_t size = ZSTD_compressCCtx(sampler_, sampleRoom_, sizeof sampleRoom_, sample,
+                                              kSampleSize, kCompressionLevel);
         if (ZSTD_isError(size)) return false;
         packed += size;
     }
@@ -152,7 +155,7 @@ size_t TZipDataModule::PackTo(std::string_view plain, char* out) {
 size_t TZipDataModule::PackTo(std::string_view first, std::string_view second, char* out) {
     const size_t total = first.size() + second.size();
     if (total == 0 || compressor_ == nullptr || total > kMaxBlockBytes) return 0;
-    if (total >= kSampledFrom && LooksIncompressible(first, second)) {
+    if (total >= kSampledFrom && sampler_ != nullptr && LooksIncompressible(first, second)) {
         return WriteStoredFrame(first, second, out);
     }
     std::string_view plain = first;

@@ -67,6 +67,7 @@ class TZipDataModule {
     tBlocoDados plain_{1};
     tBlocoDados packed_{1};
     ZSTD_CCtx_s* compressor_ = nullptr;
+    ZSTD_CCtx_s* sampler_ = nullptr;  // sized for samples, so neither context re-sizes
     ZSTD_DCtx_s* decompressor_ = nullptr;
     size_t unpackLimit_ = kDefaultUnpackLimit;
     bool success_ = false;
