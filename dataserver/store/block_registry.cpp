@@ -29,16 +29,14 @@ std::shared_ptr<BlockTable> BlockRegistry::Acquire(const std::string& name,
     std::filesystem::path mapped;
     std::string identity = MemoryIdentity(name);
     if (!clientFile.empty()) {
+        if (auto known = OpenTableNamed(clientFile)) return known;
         auto result = MapClientPath(root_, clientFile);
         if (!result.Ok()) throw StoreError(result.Error);
         mapped = result.Path;
         identity = FileIdentity(mapped);
+        RememberSpelling(clientFile, identity);
     }
-    if (auto found = tables_.find(identity); found != tables_.end()) return found->second;
-    if (auto idle = TakeIdle(identity)) {
-        tables_.emplace(identity, idle);
-        return idle;
-    }
+    if (auto found = OpenTable(identity)) return found;
     if (!mapped.empty()) {
         std::error_code ec;
         std::filesystem::create_directories(mapped.parent_path(), ec);
@@ -121,6 +119,30 @@ std::shared_ptr<BlockTable> BlockRegistry::TakeIdle(const std::string& identity)
 
 void BlockRegistry::CloseIfIdle(const std::filesystem::path& mapped) {
     TakeIdle(FileIdentity(mapped));
+}
+
+std::shared_ptr<BlockTable> BlockRegistry::OpenTable(const std::string& identity) {
+    if (auto found = tables_.find(identity); found != tables_.end()) return found->second;
+    auto idle = TakeIdle(identity);
+    if (idle) tables_.emplace(identity, idle);
+    return idle;
+}
+
+// A table open or idle holds its file, so a client path that named it names
+// it again without going to the file system.
+std::shared_ptr<BlockTable> BlockRegistry::OpenTableNamed(const std::string& clientFile) {
+    auto spelling = spellings_.find(clientFile);
+    if (spelling == spellings_.end()) return nullptr;
+    auto table = OpenTable(spelling->second);
+    if (!table) spellings_.erase(spelling);
+    return table;
+}
+
+void BlockRegistry::RememberSpelling(const std::string& clientFile, const std::string& identity) {
+    // Spellings of closed tables are dropped as they are met; past this many
+    // they are all forgotten at once.
+    if (spellings_.size() >= 4 * (idleLimit_ + tables_.size()) + 64) spellings_.clear();
+    spellings_[clientFile] = identity;
 }
 
 SessionTable* BlockRegistry::Find(int session, std::string_view name) {

@@ -21,6 +21,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -88,6 +89,9 @@ class BlockRegistry {
 
     std::shared_ptr<BlockTable> Acquire(const std::string& name, const std::string& clientFile);
     std::shared_ptr<BlockTable> TakeIdle(const std::string& identity);
+    std::shared_ptr<BlockTable> OpenTable(const std::string& identity);
+    std::shared_ptr<BlockTable> OpenTableNamed(const std::string& clientFile);
+    void RememberSpelling(const std::string& clientFile, const std::string& identity);
     void ReleaseIfUnused(const std::shared_ptr<BlockTable>& table);
     void KeepIdle(const std::string& identity, std::shared_ptr<BlockTable> table);
     bool HasEntries(const BlockTable& table) const;
@@ -102,6 +106,8 @@ class BlockRegistry {
     };
     std::map<std::string, IdleTable> idle_;
     std::list<std::string> idleOrder_;
+    // Client file paths, exactly as sent, of tables opened by them: identity.
+    std::unordered_map<std::string, std::string> spellings_;
     std::size_t idleLimit_ = 0;
     std::map<int, Entry> entries_;
     std::map<std::pair<int, std::string>, SessionTable> sessionTables_;
