@@ -82,14 +82,23 @@ CodecError ParseFilePositionReply(std::string_view data, FilePositionReply& out)
 std::string BuildIndividualFileReply(std::int32_t result, std::int32_t fileSize,
                                      std::int32_t filePosition, std::string_view data) {
     std::string out;
-    out.reserve(17 + data.size() + 1);
-    wire::AppendInt32(out, result);
-    wire::AppendInt32(out, fileSize);
-    wire::AppendInt32(out, filePosition);
-    out.append(5, '\0');
+    out.reserve(kIndividualFileHeaderSize + data.size() + 1);
+    out.append(kIndividualFileHeaderSize, '\0');
     out += data;
-    if (out.size() < kIndividualFileMinSize) out.resize(kIndividualFileMinSize, '\0');
+    CompleteIndividualFileReply(out, result, fileSize, filePosition);
     return out;
+}
+
+void CompleteIndividualFileReply(std::string& reply, std::int32_t result, std::int32_t fileSize,
+                                 std::int32_t filePosition) {
+    if (reply.size() < kIndividualFileMinSize) reply.resize(kIndividualFileMinSize, '\0');
+    std::string header;
+    header.reserve(kIndividualFileHeaderSize);
+    wire::AppendInt32(header, result);
+    wire::AppendInt32(header, fileSize);
+    wire::AppendInt32(header, filePosition);
+    header.append(kIndividualFileHeaderSize - header.size(), '\0');
+    reply.replace(0, kIndividualFileHeaderSize, header);
 }
 
 CodecError ParseIndividualFileReply(std::string_view data, IndividualFileReply& out) {

@@ -48,8 +48,13 @@ struct IndividualFileReply {
     std::string_view Data;  // bytes from offset 17 (a view into the parsed data)
 };
 inline constexpr std::size_t kIndividualFileMinSize = 18;
+inline constexpr std::size_t kIndividualFileHeaderSize = 17;
 std::string BuildIndividualFileReply(std::int32_t result, std::int32_t fileSize,
                                      std::int32_t filePosition, std::string_view data = {});
+// The same layout around data already placed in `reply` after room for the
+// header (the data server reads a file's piece straight there).
+void CompleteIndividualFileReply(std::string& reply, std::int32_t result, std::int32_t fileSize,
+                                 std::int32_t filePosition);
 CodecError ParseIndividualFileReply(std::string_view data, IndividualFileReply& out);
 // The bytes an "AIRead" answered: its result counts them and they must be there.
 CodecError ReadBytesOf(const IndividualFileReply& reply, std::string_view& bytes);

@@ -157,8 +157,13 @@ std::string FileCommands::OnFile(int session, int command, const RequestEnvelope
         case 77: {
             auto wanted = params.Int("SDINTEGER");
             if (wanted < 0) throw StoreError("Quantidade inv\xE1lida.");
-            auto bytes = file.Read(std::min<std::int64_t>(wanted, kMaxFilePiece));
-            return FileReply(static_cast<std::int64_t>(bytes.size()), file, bytes);
+            // The piece is read straight into its reply.
+            auto reply = file.ReadAfter(kIndividualFileHeaderSize,
+                                        std::min<std::int64_t>(wanted, kMaxFilePiece));
+            const auto read = static_cast<std::int32_t>(reply.size() - kIndividualFileHeaderSize);
+            CompleteIndividualFileReply(reply, read, static_cast<std::int32_t>(file.Size()),
+                                        static_cast<std::int32_t>(file.Position()));
+            return reply;
         }
         case 78: {
             if (file.Position() + static_cast<std::int64_t>(request.Data.size()) > kMaxFileSize) {

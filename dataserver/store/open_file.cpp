@@ -53,16 +53,21 @@ std::int64_t OpenFile::Size() const {
 }
 
 std::string OpenFile::Read(std::int64_t count) {
-    std::string bytes(static_cast<std::size_t>(count), '\0');
+    return ReadAfter(0, count);
+}
+
+std::string OpenFile::ReadAfter(std::size_t room, std::int64_t count) {
+    std::string bytes(room + static_cast<std::size_t>(count), '\0');
+    const std::size_t wanted = static_cast<std::size_t>(count);
     std::size_t done = 0;
-    while (done < bytes.size()) {
-        auto got = ::pread(fd_, bytes.data() + done, bytes.size() - done, position_ + done);
+    while (done < wanted) {
+        auto got = ::pread(fd_, bytes.data() + room + done, wanted - done, position_ + done);
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) IoFailure("leitura");
         if (got == 0) break;
         done += static_cast<std::size_t>(got);
     }
-    bytes.resize(done);
+    bytes.resize(room + done);
     position_ += static_cast<std::int64_t>(done);
     return bytes;
 }

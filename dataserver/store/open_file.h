@@ -30,6 +30,9 @@ class OpenFile {
 
     // Raise StoreError on an I/O failure.
     std::string Read(std::int64_t count);
+    // Reads up to count bytes after `room` zero bytes left for the caller's
+    // header, so a piece goes into its reply without another copy.
+    std::string ReadAfter(std::size_t room, std::int64_t count);
     std::int64_t Write(std::string_view bytes);
     void Truncate();
     // Makes the written bytes durable and closes; false when that failed.

@@ -82,6 +82,16 @@ TEST(FilePositionReply, HeaderFieldsSitAtTheirOffsets) {
     EXPECT_EQ(ParseFilePositionReply(data.substr(0, 21), got), CodecError::TooShort);
 }
 
+// Completing a reply around bytes already in place gives the built layout.
+TEST(IndividualFileReply, CompletedInPlaceEqualsBuilt) {
+    for (const std::string& data : {std::string(), std::string("x"), std::string(70000, 'd')}) {
+        std::string reply(kIndividualFileHeaderSize, '\xFF');
+        reply += data;
+        CompleteIndividualFileReply(reply, 7, -2, 123456);
+        EXPECT_EQ(reply, BuildIndividualFileReply(7, -2, 123456, data)) << data.size();
+    }
+}
+
 TEST(IndividualFileReply, AtLeastEighteenBytesAndReadBytesMustBePresent) {
     auto empty = BuildIndividualFileReply(3, 1000, 0);
     EXPECT_EQ(empty.size(), 18u);
