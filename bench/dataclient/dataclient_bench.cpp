@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,9 @@
 #include "dataclient/record_block.h"
 #include "dataclient/tcd.h"
 #include "tests/support/data_server_process.h"
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace kovra::bench {
 namespace {
@@ -76,14 +80,42 @@ double MBs(size_t bytes, Clock::duration elapsed) {
 
 void MeasureRoundTrips(TCD& client);
 void MeasureTransfers(TCD& client);
+void MeasureDownloads(TCD& client, pid_t server);
 
+// User plus system CPU seconds of this process, and of another one by its
+// /proc entry.
+double OwnCpuSeconds() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+double ProcessCpuSeconds(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    // Fields after the command's closing parenthesis; utime and stime are the
+    // 12th and 13th of them.
+    std::istringstream fields(line.substr(line.rfind(')') + 2));
+    std::string field;
+    double ticks = 0;
+    for (int i = 1; i <= 13 && fields >> field; ++i) {
+        if (i >= 12) ticks += std::stod(field);
+    }
+    return ticks / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
+// Downloads go into one stream kept across rounds, as raw loopback reads into one
+// buffer: the first touch of fresh memory costs a page fault per 4 KiB, which on a
+// virtual machine takes longer than the transfer itself.
 Transfer MeasureTransfer(TCD& client, const std::string& bytes, const char* path) {
     Transfer best;
+    std::string back;
     for (int round = 0; round < 3; ++round) {
         auto start = Clock::now();
         if (!client.WriteStreamToFile(path, bytes)) std::printf("upload failed\n");
         best.UploadMBs = std::max(best.UploadMBs, MBs(bytes.size(), Clock::now() - start));
-        std::string back;
         start = Clock::now();
         const bool read = client.ReadFileToStream(path, back);
         const auto elapsed = Clock::now() - start;  // the check below is not the download
@@ -95,7 +127,9 @@ Transfer MeasureTransfer(TCD& client, const std::string& bytes, const char* path
     return best;
 }
 
-int Run(bool transfersOnly) {
+enum class Mode { All, Transfers, Downloads };
+
+int Run(Mode mode) {
     testing_support::DataServerProcess server;
     const auto folder = std::filesystem::temp_directory_path() / "kovra-bench-dataclient";
     std::filesystem::create_directories(folder);
@@ -112,8 +146,12 @@ int Run(bool transfersOnly) {
         return 1;
     }
 
-    if (!transfersOnly) MeasureRoundTrips(client);
-    MeasureTransfers(client);
+    if (mode == Mode::Downloads) {
+        MeasureDownloads(client, server.Pid());
+    } else {
+        if (mode == Mode::All) MeasureRoundTrips(client);
+        MeasureTransfers(client);
+    }
     client.Deactivate();
     std::filesystem::remove_all(folder);
     return 0;
@@ -168,10 +206,39 @@ void MeasureTransfers(TCD& client) {
                 text.DownloadMBs);
 }
 
+// Repeated random downloads into the same stream, with the CPU time each side
+// spent on them: the figures to look at when the download falls behind loopback.
+void MeasureDownloads(TCD& client, pid_t server) {
+    const std::string bytes = RandomBytes(kTransferBytes);
+    if (!client.WriteStreamToFile("BenchRandom.bin", bytes)) std::printf("upload failed\n");
+    std::string back;
+    constexpr int kRounds = 40;
+    std::vector<double> rates;
+    const double ownCpu = OwnCpuSeconds();
+    const double serverCpu = ProcessCpuSeconds(server);
+    for (int round = 0; round < kRounds; ++round) {
+        const auto start = Clock::now();
+        if (!client.ReadFileToStream("BenchRandom.bin", back)) std::printf("download failed\n");
+        rates.push_back(MBs(bytes.size(), Clock::now() - start));
+    }
+    std::printf(
+        "64 MiB random download, %d rounds: median %.0f MB/s, best %.0f MB/s; CPU per "
+        "round: client %.1f ms, server %.1f ms\n",
+        kRounds, Percentile(rates, 0.5), Percentile(rates, 1.0),
+        (OwnCpuSeconds() - ownCpu) * 1e3 / kRounds,
+        (ProcessCpuSeconds(server) - serverCpu) * 1e3 / kRounds);
+    if (back != bytes) std::printf("download differs\n");
+}
+
 }  // namespace
 }  // namespace kovra::bench
 
-// With "transfers", only the transfer figures.
+// With "transfers", only the transfer figures; with "downloads", repeated
+// random downloads with their CPU times.
 int main(int argc, char** argv) {
-    return kovra::bench::Run(argc > 1 && std::string(argv[1]) == "transfers");
+    using kovra::bench::Mode;
+    const std::string mode = argc > 1 ? argv[1] : "";
+    return kovra::bench::Run(mode == "transfers"   ? Mode::Transfers
+                             : mode == "downloads" ? Mode::Downloads
+                                                   : Mode::All);
 }
