@@ -5,6 +5,7 @@
 
 #include <asio.hpp>
 #include <cerrno>
+#include <chrono>
 #include <deque>
 
 #include "dataclient/socket_error.h"
@@ -15,6 +16,12 @@ namespace {
 // How long a send waits for room in the socket before answering 0 bytes; the
 // caller loops on its own time limit.
 constexpr int kSendRoomWaitMs = 50;
+
+// A reply on loopback or a local network usually arrives within tens of
+// microseconds of its request. For that long after a send, waiting polls
+// instead of sleeping: being woken up costs more than the polling, above all
+// on virtual machines, and the wake-up's delay is what spreads round trips.
+constexpr std::chrono::microseconds kReplyPollTime{60};
 
 enum class Phase { kClosed, kConnecting, kOpen };
 
@@ -41,6 +48,7 @@ struct AsioConnection::State {
     unsigned generation = 0;
     bool readArmed = false;
     std::deque<Event> events;
+    std::chrono::steady_clock::time_point lastSend;
 
     void Fail(unsigned gen, const std::error_code& error) {
         if (gen != generation) return;
@@ -194,6 +202,7 @@ long AsioConnection::Send(const void* source, std::size_t count) {
     if (s.phase != Phase::kOpen) return -1;
     std::error_code error;
     const std::size_t sent = s.socket.write_some(asio::buffer(source, count), error);
+    s.lastSend = std::chrono::steady_clock::now();
     if (error == asio::error::would_block || error == asio::error::try_again) {
         pollfd room{s.socket.native_handle(), POLLOUT, 0};
         ::poll(&room, 1, kSendRoomWaitMs);
@@ -210,7 +219,10 @@ void AsioConnection::RunIo(std::chrono::milliseconds maxWait) {
     State& s = *state_;
     if (s.events.empty()) {
         if (s.io.stopped()) s.io.restart();
-        s.io.run_one_for(maxWait);
+        const auto pollUntil = s.lastSend + kReplyPollTime;
+        while (s.events.empty() && std::chrono::steady_clock::now() < pollUntil)
+            s.io.poll();
+        if (s.events.empty()) s.io.run_one_for(maxWait);
         s.io.poll();
     }
     s.Dispatch();

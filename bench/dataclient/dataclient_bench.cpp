@@ -174,6 +174,8 @@ void MeasureRoundTrips(TCD& client) {
     const double p99 = Percentile(micros, 0.99);
     std::printf("no-op round trip (BCGetInfo), %d requests: median %.1f us, p99 %.1f us\n",
                 kRoundTrips, median, p99);
+    std::printf("  p90 %.1f us, p95 %.1f us, p99.9 %.1f us\n", Percentile(micros, 0.9),
+                Percentile(micros, 0.95), Percentile(micros, 0.999));
 
     const auto redis = MeasureRedisPingInline(100000);
     if (redis) {
