@@ -69,9 +69,14 @@ std::string TextBytes(size_t size) {
     return text;
 }
 
+// Medians over the rounds; the ratio is the median of each round's download
+// over the raw loopback throughput measured just before it, so that both sides
+// of it see the same moment of the machine.
 struct Transfer {
     double UploadMBs = 0;
     double DownloadMBs = 0;
+    double LoopbackMBs = 0;
+    double Ratio = 0;
 };
 
 double MBs(size_t bytes, Clock::duration elapsed) {
@@ -106,25 +111,36 @@ double ProcessCpuSeconds(pid_t pid) {
     return ticks / static_cast<double>(::sysconf(_SC_CLK_TCK));
 }
 
-// Downloads go into one stream kept across rounds, as raw loopback reads into one
-// buffer: the first touch of fresh memory costs a page fault per 4 KiB, which on a
-// virtual machine takes longer than the transfer itself.
-Transfer MeasureTransfer(TCD& client, const std::string& bytes, const char* path) {
-    Transfer best;
-    std::string back;
-    for (int round = 0; round < 3; ++round) {
-        auto start = Clock::now();
+// The uploads come first, so that the downloads read a file at rest, not one the
+// server's disk is still writing back. Downloads go into one stream kept across
+// rounds, as raw loopback reads into one buffer: the first touch of fresh memory
+// costs a page fault per 4 KiB, which on a virtual machine takes longer than the
+// transfer itself.
+Transfer MeasureTransfer(TCD& client, const std::string& bytes, const char* path,
+                         bool besideLoopback) {
+    constexpr int kRounds = 7;
+    std::vector<double> uploads, downloads, loopbacks, ratios;
+    for (int round = 0; round < kRounds; ++round) {
+        const auto start = Clock::now();
         if (!client.WriteStreamToFile(path, bytes)) std::printf("upload failed\n");
-        best.UploadMBs = std::max(best.UploadMBs, MBs(bytes.size(), Clock::now() - start));
-        start = Clock::now();
+        uploads.push_back(MBs(bytes.size(), Clock::now() - start));
+    }
+    std::string back;
+    for (int round = 0; round < kRounds; ++round) {
+        const double loopback =
+            besideLoopback ? MeasureLoopbackThroughput(bytes.size(), 524288) : 0;
+        const auto start = Clock::now();
         const bool read = client.ReadFileToStream(path, back);
         const auto elapsed = Clock::now() - start;  // the check below is not the download
         if (!read || back != bytes) {
             std::printf("download failed\n");
         }
-        best.DownloadMBs = std::max(best.DownloadMBs, MBs(bytes.size(), elapsed));
+        downloads.push_back(MBs(bytes.size(), elapsed));
+        loopbacks.push_back(loopback);
+        ratios.push_back(loopback > 0 ? downloads.back() / loopback : 0);
     }
-    return best;
+    return {Percentile(uploads, 0.5), Percentile(downloads, 0.5), Percentile(loopbacks, 0.5),
+            Percentile(ratios, 0.5)};
 }
 
 enum class Mode { All, Transfers, Downloads };
@@ -194,18 +210,18 @@ void MeasureRoundTrips(TCD& client) {
 }
 
 void MeasureTransfers(TCD& client) {
-    double loopback = 0;
-    for (int i = 0; i < 3; ++i) {
-        loopback = std::max(loopback, MeasureLoopbackThroughput(size_t{256} << 20, 524288));
-    }
-    std::printf("raw loopback throughput (512 KiB writes): %.0f MB/s\n", loopback);
-    const Transfer random = MeasureTransfer(client, RandomBytes(kTransferBytes), "BenchRandom.bin");
+    const Transfer random =
+        MeasureTransfer(client, RandomBytes(kTransferBytes), "BenchRandom.bin", true);
+    std::printf("raw loopback throughput (64 MiB in 512 KiB writes): %.0f MB/s\n",
+                random.LoopbackMBs);
     std::printf(
         "64 MiB random: upload %.0f MB/s, download %.0f MB/s (%.2f of loopback, goal >= 0.5)\n",
-        random.UploadMBs, random.DownloadMBs, random.DownloadMBs / loopback);
-    const Transfer text = MeasureTransfer(client, TextBytes(kTransferBytes), "BenchText.txt");
+        random.UploadMBs, random.DownloadMBs, random.Ratio);
+    const Transfer text =
+        MeasureTransfer(client, TextBytes(kTransferBytes), "BenchText.txt", false);
     std::printf("64 MiB text:   upload %.0f MB/s, download %.0f MB/s\n", text.UploadMBs,
                 text.DownloadMBs);
+    std::printf("  (medians of 7 rounds; each round's download over the loopback just before)\n");
 }
 
 // Repeated random downloads into the same stream, with the CPU time each side
