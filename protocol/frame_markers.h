@@ -17,12 +17,6 @@ inline constexpr size_t kFrameMarkersSize = kFrameStartMarker.size() + kFrameEnd
 // tSDProtComSocket::PackFrame compresses.
 void LayOutPlainFrame(std::string_view message, tBlocoDados& plain);
 
-// Where marker first occurs in bytes, npos when nowhere. The marker's first and last
-// characters are compared sixteen positions at a time, so that random data, where the
-// first character alone matches every 256 bytes, is passed over about twice as fast as
-// by a search that stops at every first character.
-size_t FindMarker(std::string_view bytes, std::string_view marker);
-
 // The message between the markers of a plain or packed frame held in a byte block; empty
 // when the block is too short to hold both markers.
 std::string_view FrameMessage(const tBlocoDados& frame);

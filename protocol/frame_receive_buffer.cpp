@@ -111,7 +111,7 @@ void FrameReceiveBuffer::DropFrame() {
 bool FrameReceiveBuffer::FindStart() {
     if (start_) return true;
     const size_t from = std::max(head_, startSearch_);
-    const size_t found = FindMarker(Held(from), kFrameStartMarker);
+    const size_t found = Held(from).find(kFrameStartMarker);
     if (found == std::string_view::npos) {
         // A start marker may be cut at the end; look at those bytes again next time.
         startSearch_ = std::max(from, Size() - std::min(Size(), kStartSize - 1));
@@ -155,7 +155,7 @@ FrameReceiveBuffer::BodyState FrameReceiveBuffer::ClassifyBody(size_t body,
 void FrameReceiveBuffer::ScanEndMarkers(bool lookForNextFrame) {
     size_t from = std::max(endScan_, *start_ + kStartSize);
     for (;;) {
-        const size_t found = FindMarker(Held(from), kFrameEndMarker);
+        const size_t found = Held(from).find(kFrameEndMarker);
         if (found == std::string_view::npos) {
             endScan_ = std::max(from, Size() - std::min(Size() - from, kEndSize - 1));
             return;
