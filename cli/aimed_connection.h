@@ -25,6 +25,7 @@ class AimedConnection : public DataConnection {
     void Close() override { inner_->Close(); }
     void RunIo(std::chrono::milliseconds maxWait) override { inner_->RunIo(maxWait); }
     void PollIo() override { inner_->PollIo(); }
+    void PollIoFor(std::chrono::microseconds time) override { inner_->PollIoFor(time); }
 
     bool IsOpen() const override { return inner_->IsOpen(); }
     std::size_t PendingBytes() override { return inner_->PendingBytes(); }

@@ -17,12 +17,6 @@ namespace {
 // caller loops on its own time limit.
 constexpr int kSendRoomWaitMs = 50;
 
-// A reply on loopback or a local network usually arrives within tens of
-// microseconds of its request. For that long after a send, waiting polls
-// instead of sleeping: being woken up costs more than the polling, above all
-// on virtual machines, and the wake-up's delay is what spreads round trips.
-constexpr std::chrono::microseconds kReplyPollTime{60};
-
 enum class Phase { kClosed, kConnecting, kOpen };
 
 enum class EventKind { kConnected, kReadable, kError };
@@ -48,7 +42,6 @@ struct AsioConnection::State {
     unsigned generation = 0;
     bool readArmed = false;
     std::deque<Event> events;
-    std::chrono::steady_clock::time_point lastSend;
 
     void Fail(unsigned gen, const std::error_code& error) {
         if (gen != generation) return;
@@ -202,7 +195,6 @@ long AsioConnection::Send(const void* source, std::size_t count) {
     if (s.phase != Phase::kOpen) return -1;
     std::error_code error;
     const std::size_t sent = s.socket.write_some(asio::buffer(source, count), error);
-    s.lastSend = std::chrono::steady_clock::now();
     if (error == asio::error::would_block || error == asio::error::try_again) {
         pollfd room{s.socket.native_handle(), POLLOUT, 0};
         ::poll(&room, 1, kSendRoomWaitMs);
@@ -219,10 +211,7 @@ void AsioConnection::RunIo(std::chrono::milliseconds maxWait) {
     State& s = *state_;
     if (s.events.empty()) {
         if (s.io.stopped()) s.io.restart();
-        const auto pollUntil = s.lastSend + kReplyPollTime;
-        while (s.events.empty() && std::chrono::steady_clock::now() < pollUntil)
-            s.io.poll();
-        if (s.events.empty()) s.io.run_one_for(maxWait);
+        s.io.run_one_for(maxWait);
         s.io.poll();
     }
     s.Dispatch();
@@ -232,6 +221,15 @@ void AsioConnection::PollIo() {
     State& s = *state_;
     if (s.io.stopped()) s.io.restart();
     s.io.poll();
+    s.Dispatch();
+}
+
+void AsioConnection::PollIoFor(std::chrono::microseconds time) {
+    State& s = *state_;
+    if (s.io.stopped()) s.io.restart();
+    const auto until = std::chrono::steady_clock::now() + time;
+    while (s.events.empty() && std::chrono::steady_clock::now() < until)
+        s.io.poll();
     s.Dispatch();
 }
 

@@ -26,6 +26,7 @@ class AsioConnection : public DataConnection {
     long Send(const void* source, std::size_t count) override;
     void RunIo(std::chrono::milliseconds maxWait) override;
     void PollIo() override;
+    void PollIoFor(std::chrono::microseconds time) override;
 
     // The socket's descriptor (-1 while not open), for a UI toolkit that wants
     // to watch it (see socket_pump.h).

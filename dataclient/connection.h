@@ -45,6 +45,9 @@ class DataConnection : public ByteConnection {
     virtual void RunIo(std::chrono::milliseconds maxWait) = 0;
     // Runs ready notifications without waiting.
     virtual void PollIo() = 0;
+    // Polls, without sleeping, for at most `time` until a notification is
+    // ready, and runs it.
+    virtual void PollIoFor(std::chrono::microseconds time) = 0;
 };
 
 }  // namespace kovra

@@ -29,6 +29,8 @@ class BusyGuard {
     const bool& held_;
 };
 
+constexpr std::chrono::microseconds kReplyPollTime{60};
+
 constexpr const char* kWaitOnQuestion =
     "Tempo m\xE1ximo de resposta do servidor esgotado. Continuar na espera ?";
 
@@ -127,6 +129,12 @@ void TCD::WaitReply() {
         }
     } cursorGuard{cursor ? &OnWaitCursor : nullptr};
     Clock::time_point start = Clock::now();
+    // A small request's reply on loopback or a local network usually comes
+    // within tens of microseconds: polling that long instead of sleeping
+    // saves the wake-up, which costs more than the poll (above all on virtual
+    // machines) and is what spreads round trips. Transfers wait for whole
+    // pieces and would only contend with the bytes arriving.
+    if (!transferring_) connection_->PollIoFor(kReplyPollTime);
     for (;;) {
         if (TakeReplies()) start = Clock::now();
         if (replyArrived_) break;
