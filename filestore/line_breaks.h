@@ -5,8 +5,9 @@
 // therefore keeps its lines instead of having its breaks removed (the writer
 // of quoted lists drops bare CR and LF).
 
-#include <string>
 #include <string_view>
+
+#include "dataclient/data_text.h"  // EscapeLineBreaks, UnescapeLineBreaks
 
 namespace kovra {
 
@@ -14,8 +15,5 @@ namespace kovra {
 inline constexpr std::string_view kLineEscape = "%m%j";
 // The escape of a stored file's observations, which sit inside one of those lines.
 inline constexpr std::string_view kObservationsLineEscape = "$m$j";
-
-std::string EscapeLineBreaks(std::string_view text, std::string_view escape);
-std::string UnescapeLineBreaks(std::string_view text, std::string_view escape);
 
 }  // namespace kovra
