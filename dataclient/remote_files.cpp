@@ -157,7 +157,8 @@ int32_t TCD::WriteFile(int32_t file, int32_t count, const char* source) {
     return written;
 }
 
-bool TCD::RunPieces(int command, const std::function<int32_t(RequestEnvelope&)>& next,
+bool TCD::RunPieces(int command, size_t inFlight,
+                    const std::function<int32_t(RequestEnvelope&)>& next,
                     const std::function<bool(int32_t, const IndividualFileReply&)>& take) {
     const CommandSpec* spec = FindCommand(command);
     struct Piece {
@@ -170,7 +171,7 @@ bool TCD::RunPieces(int command, const std::function<int32_t(RequestEnvelope&)>&
     ScopeExit keepReplies([this] { replyInFrame_ = false; });
     try {
         for (;;) {
-            while (onTheWire.size() < kPiecesInFlight) {
+            while (onTheWire.size() < inFlight) {
                 const int32_t size = next(request);
                 if (size <= 0) break;
                 const int32_t number = ++requestCounter_;
@@ -237,7 +238,7 @@ bool TCD::ReadPiecesToStream(const OpenedFile& opened, std::string& stream,
     // (the server reads on from where the short piece ended).
     int64_t asked = 0;
     const bool whole = RunPieces(
-        77,
+        77, kDownloadPiecesInFlight,
         [&](RequestEnvelope& request) {
             if (asked >= opened.Size) return 0;
             const auto piece =
@@ -285,7 +286,7 @@ bool TCD::WritePiecesFromStream(const OpenedFile& created, std::string_view stre
     StartProgress(progress, static_cast<int64_t>(stream.size()));
     size_t sent = 0;
     return RunPieces(
-        78,
+        78, 1,
         [&](RequestEnvelope& request) {
             if (sent >= stream.size()) return 0;
             const auto piece = static_cast<int32_t>(

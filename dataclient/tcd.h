@@ -210,16 +210,22 @@ class TCD {
     // Whole-file transfers (remote_files.cpp). The TCD stays busy from the open
     // to the close; the transfer's own requests go through ownTurn_, any other
     // request is refused with code 8 meanwhile. The pieces keep up to
-    // kPiecesInFlight requests with consecutive numbers on the wire; the server
+    // `inFlight` requests with consecutive numbers on the wire; the server
     // answers a connection's requests in order, so the replies are taken in
-    // order. Two suffice for the server to read and pack a piece while the
-    // client takes in the one before; more only hold more memory in flight
-    // (measured slower on loopback). next builds the next piece's request and
-    // answers its size (0: none to ask now); take handles the oldest piece's
-    // reply with the size it was asked for (false: the transfer ends, the
-    // pieces still on the wire are abandoned).
-    static constexpr size_t kPiecesInFlight = 2;
-    bool RunPieces(int command, const std::function<int32_t(RequestEnvelope&)>& next,
+    // order. next builds the next piece's request and answers its size (0:
+    // none to ask now); take handles the oldest piece's reply with the size it
+    // was asked for (false: the transfer ends, the pieces still on the wire
+    // are abandoned).
+    //
+    // Downloads keep two pieces on the wire: enough for the server to read and
+    // pack a piece while the client takes in the one before (more only hold
+    // more memory in flight, measured slower on loopback); a read the transfer
+    // abandons changes nothing. An upload sends a piece only once the one
+    // before was written whole, so that a short or refused write leaves the
+    // file as written up to there, with nothing written after it.
+    static constexpr size_t kDownloadPiecesInFlight = 2;
+    bool RunPieces(int command, size_t inFlight,
+                   const std::function<int32_t(RequestEnvelope&)>& next,
                    const std::function<bool(int32_t, const IndividualFileReply&)>& take);
     // Opens the file (create: for writing), runs body and closes the file
     // whatever happens; the TCD is busy all along. Answers body's answer, false

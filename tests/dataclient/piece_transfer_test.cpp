@@ -97,9 +97,10 @@ class PieceTransferTest : public ClientFixture {
             }
         }
         if (request.Command == 78) {
-            written += request.Data.size();
-            return session.Reply(number, 0,
-                                 FileReply(static_cast<int32_t>(request.Data.size()), 0));
+            size_t count = request.Data.size();
+            if (fault == Fault::Short && piece == faultyPiece) count /= 2;  // the disk filled up
+            written += count;
+            return session.Reply(number, 0, FileReply(static_cast<int32_t>(count), 0));
         }
         const size_t wanted = std::stoul(*request.Find("SDINTEGER"));
         size_t count = std::min(wanted, kContent.size() - served);
@@ -144,10 +145,11 @@ Outcome Transfer(TCD& client, bool upload, std::string& stream) {
 
 class Directions : public PieceTransferTest, public testing::WithParamInterface<bool> {};
 
-TEST_P(Directions, PiecesGoOutBeforeTheFirstReplyAndComeBackWhole) {
+TEST_P(Directions, PiecesGoOutInConsecutiveRequestsAndComeBackWhole) {
     const bool upload = GetParam();
     Start();
-    // While a piece's reply is awaited, later pieces have been sent already.
+    // While a download's piece is awaited, the next one has been asked for
+    // already; an upload's piece goes out only after the one before was written.
     int32_t ahead = 0;
     CountingEventPump pump([&](int) {
         if (client.Command() == 77 || client.Command() == 78) {
@@ -161,7 +163,7 @@ TEST_P(Directions, PiecesGoOutBeforeTheFirstReplyAndComeBackWhole) {
         outcome = Transfer(client, upload, stream);
     }
     ASSERT_EQ(outcome.answer, std::optional<bool>(true));
-    EXPECT_GE(ahead, 1);
+    EXPECT_EQ(ahead, upload ? 0 : 1);
     EXPECT_EQ(pieces, 5);
     if (upload) {
         EXPECT_EQ(written, kContent.size());
@@ -286,6 +288,29 @@ INSTANTIATE_TEST_SUITE_P(
                   nullptr},
         FaultCase{"UploadKeptAliveByStillWorking", true, Fault::StillWorking, 4, 0, true, nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A write the server takes only in part, or refuses, ends the upload there:
+// nothing after it reaches the file, which stays as written up to that piece.
+TEST_F(PieceTransferTest, AnUploadStopsAtAShortOrRefusedWriteWithNothingWrittenAfterIt) {
+    for (const Fault fault : {Fault::Short, Fault::Refuse}) {
+        SCOPED_TRACE(fault == Fault::Short ? "short" : "refused");
+        pieces = 0;
+        written = 0;
+        Start(fault, 3);
+        std::string unused;
+        const Outcome outcome = Transfer(client, true, unused);
+        if (fault == Fault::Short) {
+            EXPECT_EQ(outcome.answer, std::optional<bool>(false));
+        } else {
+            EXPECT_EQ(outcome.code, kErrServer);
+        }
+        EXPECT_EQ(pieces, 3);
+        EXPECT_EQ(written, size_t{2} * kPiece + (fault == Fault::Short ? kPiece / 2 : 0));
+        EXPECT_EQ(Commands().back(), 73);
+        client.Deactivate();
+        messages.Clear();
+    }
+}
 
 // "Still working" replies restart the time of the piece they belong to; the
 // time limit here is shorter than the whole wait.
