@@ -103,10 +103,18 @@ bool tBlocoRegClienteBC::Load(bool force, ProgressIndicator* progress) {
         progress->SetMaximum(Status.RecordCount);
     }
     std::vector<BlockLineRecord> records;
+    // The fetch takes the server's stamp as it goes; a load that does not
+    // replace the block keeps the stamp of what the block holds, so that the
+    // next load still sees the table as changed.
     const double stampBefore = LoadedStamp;
     const bool blockReads = client_->ServerVersion() >= kBlockReadVersion;
-    const Outcome outcome =
-        blockReads ? FetchAll(records, progress) : FetchOneByOne(records, progress);
+    Outcome outcome = Outcome::kNotSent;
+    try {
+        outcome = blockReads ? FetchAll(records, progress) : FetchOneByOne(records, progress);
+    } catch (...) {
+        LoadedStamp = stampBefore;
+        throw;
+    }
     if (outcome == Outcome::kNotSent) {
         LoadedStamp = stampBefore;
         return false;

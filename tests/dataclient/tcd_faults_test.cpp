@@ -7,12 +7,14 @@
 #include <thread>
 
 #include "dataclient/codec/reply_layouts.h"
+#include "dataclient/codec/text_lines.h"
 #include "dataclient/database_handle.h"
 #include "dataclient/handle_list.h"
 #include "dataclient/record_block.h"
 #include "dataclient/server_error.h"
 #include "tests/dataclient/client_fixture.h"
 #include "tests/dataclient/fake_data_server.h"
+#include "tests/dataclient/test_table.h"
 
 namespace kovra::testing_support {
 namespace {
@@ -105,6 +107,53 @@ TEST_F(FaultsTest, ALateReplyOfAnAbandonedRequestIsIgnored) {
     tBlocoRegClienteBC table(300, "T", &client);
     EXPECT_EQ(table.ClientCount(), 3);
     EXPECT_TRUE(messages.Entries().empty());
+}
+
+// A load that fails half-way keeps the block's rows, and with them the stamp
+// they were loaded at: the next load still finds the table changed and loads
+// it, instead of taking the old rows for the server's.
+TEST_F(FaultsTest, ALoadThatFailsHalfWayIsMadeAgainByTheNextLoad) {
+    std::atomic<double> stamp{6};
+    std::atomic<int> failSecondBlocks{0};
+    Start([&](const RequestEnvelope& request, FakeSession& session) {
+        RecordBlockReply reply;
+        reply.Ok = true;
+        reply.RecordCount = 4;
+        reply.ChangeStamp = stamp;
+        if (request.Command == 105) {
+            const int first = std::stoi(*request.Find("SDINTEGER"));
+            if (first == 2 && failSecondBlocks > 0) {
+                --failSecondBlocks;
+                return session.Reply(request.RequestNumber, 3, {}, "Falha de leitura");
+            }
+            std::vector<BlockLineRecord> records;
+            for (int i = first; i < first + 2; ++i) {
+                records.push_back({i + 1, i + 1, "K" + std::to_string(i),
+                                   "\"stamp " + std::to_string(static_cast<int>(stamp)) + "\",\"" +
+                                       std::to_string(i) + "\""});
+            }
+            reply.FirstValue = 2;
+            reply.Body = BuildBlockLines(records);
+        }
+        session.Reply(request.RequestNumber, 0, BuildRecordBlockReply(reply));
+    });
+    ASSERT_TRUE(Connect());
+    TestTable table(client);
+    table.SetBlockSize(2);
+    ASSERT_TRUE(table.Load(true));
+    ASSERT_EQ(table.Count(), 4);
+    EXPECT_EQ(TestTable::Name(table.At(3)), "stamp 6");
+
+    // The same number of records, changed on the server; the second block fails once.
+    stamp = 7;
+    failSecondBlocks = 1;
+    EXPECT_THROW(table.Load(false), EServidorDadosError);
+    EXPECT_EQ(TestTable::Name(table.At(3)), "stamp 6");
+    messages.Clear();
+    ASSERT_TRUE(table.Load(false));
+    EXPECT_EQ(TestTable::Name(table.At(0)), "stamp 7");
+    EXPECT_EQ(TestTable::Name(table.At(3)), "stamp 7");
+    EXPECT_FALSE(table.Load(false));  // now it is the server's
 }
 
 TEST_F(FaultsTest, StillWorkingRepliesRestartTheTimeLimit) {
