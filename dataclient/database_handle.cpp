@@ -90,6 +90,14 @@ tRegCdHandle& tClienteBD::Entry() const {
     return *entry;
 }
 
+// The program's events run during a wait: when the connection ended meanwhile,
+// the handle list was emptied with it, and the reply has no entry left to update.
+tRegCdHandle& tClienteBD::EntryAfterReply() const {
+    tRegCdHandle* entry = client_->Handles().Find(Handle());
+    if (Handle() <= 0 || entry == nullptr) throw EServidorDadosError(kErrConnectionLost);
+    return *entry;
+}
+
 std::string tClienteBD::Prefix(int command) const {
     return ErrorPrefix(*FindCommand(command), std::to_string(handle_));
 }
@@ -105,13 +113,12 @@ int32_t tClienteBD::Position() const {
 bool tClienteBD::Seek(int32_t position) {
     if (!client_->CanIssue()) return false;
     const std::string prefix = Prefix(10);
-    tRegCdHandle& entry =
-        client_->RaiseShownOnError(prefix, [&]() -> tRegCdHandle& { return Entry(); });
+    client_->RaiseShownOnError(prefix, [&]() -> tRegCdHandle& { return Entry(); });
     return client_->Issue(requests::Seek(handle_, position), prefix, [&](std::string_view data) {
         FilePositionReply reply;
         ThrowOnLayoutError(ParseFilePositionReply(data, reply));
-        TakeFileInfo(entry.FileInfo->Entry(tMovListaFileInfo::kFileEntry), reply.RecordCount,
-                     reply.Position, reply.Flag);
+        TakeFileInfo(EntryAfterReply().FileInfo->Entry(tMovListaFileInfo::kFileEntry),
+                     reply.RecordCount, reply.Position, reply.Flag);
     });
 }
 
@@ -119,7 +126,7 @@ int32_t tClienteBD::ReadRecords(int32_t n, tBlocoDados* block) {
     if (n <= 0 || !client_->CanIssue()) return 0;
     tBlocoDados& into = block != nullptr ? *block : Records;
     const std::string prefix = Prefix(11);
-    tRegCdHandle& entry =
+    const tRegCdHandle& entry =
         client_->RaiseShownOnError(prefix, [&]() -> tRegCdHandle& { return Entry(); });
     const int32_t size = entry.RecordSize > 0 ? entry.RecordSize : recordSize_;
     int32_t valid = 0;
@@ -127,6 +134,7 @@ int32_t tClienteBD::ReadRecords(int32_t n, tBlocoDados* block) {
         client_->Issue(requests::Read(handle_, n), prefix, [&](std::string_view data) {
             FilePositionReply reply;
             ThrowOnLayoutError(ParseFilePositionReply(data, reply));
+            tRegFileInfo& file = EntryAfterReply().FileInfo->Entry(tMovListaFileInfo::kFileEntry);
             valid = CheckedCount(reply.RecordsInReply, n);
             if (valid > 0) {
                 CheckSize(data, kFilePositionHeaderSize + int64_t{n} * size);
@@ -138,8 +146,7 @@ int32_t tClienteBD::ReadRecords(int32_t n, tBlocoDados* block) {
             if (valid > 0 && into.Count() == valid) {
                 std::memcpy(into.Data(), reply.Records.data(), static_cast<size_t>(valid) * size);
             }
-            TakeFileInfo(entry.FileInfo->Entry(tMovListaFileInfo::kFileEntry), reply.RecordCount,
-                         reply.Position, reply.Flag);
+            TakeFileInfo(file, reply.RecordCount, reply.Position, reply.Flag);
         });
     return answered ? valid : 0;
 }
@@ -158,13 +165,14 @@ int32_t tClienteBD::ReadByIndex(std::string_view indexName, std::string_view key
     list.Clear();
     if (!client_->CanIssue()) return 0;
     const std::string prefix = Prefix(58);
-    tRegCdHandle& entry =
+    const tRegCdHandle& entry =
         client_->RaiseShownOnError(prefix, [&]() -> tRegCdHandle& { return Entry(); });
     const int32_t size = entry.RecordSize > 0 ? entry.RecordSize : recordSize_;
     client_->Issue(requests::BDParaLista(handle_, indexName, key), prefix,
                    [&](std::string_view data) {
                        FilePositionReply reply;
                        ThrowOnLayoutError(ParseFilePositionReply(data, reply));
+                       tRegCdHandle& current = EntryAfterReply();
                        const int32_t count = CheckedCount(reply.RecordsInReply, -1);
                        const int64_t stride = int64_t{4} + size;
                        if (count > 0) CheckSize(data, kFilePositionHeaderSize + count * stride);
@@ -176,10 +184,10 @@ int32_t tClienteBD::ReadByIndex(std::string_view indexName, std::string_view key
                            std::memcpy(&id, item.data(), sizeof id);
                            list.AddEntry(id, item.substr(4));
                        }
-                       tRegFileInfo& index = entry.FileInfo->Entry(indexName);
+                       tRegFileInfo& index = current.FileInfo->Entry(indexName);
                        index.RecordSize = size;
                        TakeFileInfo(index, reply.RecordCount, reply.Position, reply.Flag);
-                       TakeFileInfo(entry.FileInfo->Entry(tMovListaFileInfo::kFileEntry),
+                       TakeFileInfo(current.FileInfo->Entry(tMovListaFileInfo::kFileEntry),
                                     reply.FileRecordCount, reply.FilePosition, reply.FileFlag);
                    });
     return list.Count();

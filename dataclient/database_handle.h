@@ -79,6 +79,9 @@ class tClienteBD {
   private:
     // The handle's entry in the client's list; raises code 5 when missing.
     tRegCdHandle& Entry() const;
+    // The same for a reply just read; raises code 10 when the connection, and
+    // the list with it, ended during the wait.
+    tRegCdHandle& EntryAfterReply() const;
     std::string Prefix(int command) const;
 
     TCD* client_;

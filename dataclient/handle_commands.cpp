@@ -37,13 +37,21 @@ int32_t IntAt(const std::vector<std::string>& fields, size_t i) {
 
 }  // namespace
 
+// A reply read after its connection ended (the program's events run during
+// the wait) must not fill the list that the next connection starts empty.
+void TCD::ThrowIfConnectionEnded(uint64_t serial) const {
+    if (connectionSerial_ != serial) throw EServidorDadosError(kErrConnectionLost);
+}
+
 void TCD::CreateHandles(std::span<tClienteBD* const> handles) {
     std::vector<std::pair<std::string, int>> tables;
     for (size_t slot = 0; slot < handles.size(); ++slot) {
         if (handles[slot] != nullptr) tables.emplace_back(handles[slot]->TableName(), slot);
     }
     const std::string prefix = ErrorPrefix(*FindCommand(63));
+    const uint64_t serial = connectionSerial_;
     Issue(requests::CreateHandles(tables), prefix, [&](std::string_view data) {
+        ThrowIfConnectionEnded(serial);
         for (const auto& fields : ValuesOf(data, "BDID")) {
             const int32_t slot = IntAt(fields, 0);
             const int32_t handle = IntAt(fields, 1);
@@ -76,7 +84,9 @@ bool TCD::OpenHandles(std::span<tClienteBD* const> handles) {
         });
         numbers.push_back(object->Handle());
     }
+    const uint64_t serial = connectionSerial_;
     return Issue(requests::OpenHandles(numbers), prefix, [&](std::string_view data) {
+        ThrowIfConnectionEnded(serial);
         const auto lines = ValuesOf(data, "BDHANDLE");
         for (tClienteBD* object : handles) {
             if (object == nullptr) continue;

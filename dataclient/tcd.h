@@ -206,6 +206,7 @@ class TCD {
     bool AskToWaitOn();
     [[noreturn]] void Fail(int code, const std::string& text = {});
     void SendNumbered(RequestEnvelope& request, int32_t number);
+    void ThrowIfConnectionEnded(uint64_t serial) const;
 
     // Whole-file transfers (remote_files.cpp). The TCD stays busy from the open
     // to the close; the transfer's own requests go through ownTurn_, any other

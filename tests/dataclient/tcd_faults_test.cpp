@@ -12,6 +12,8 @@
 #include "dataclient/handle_list.h"
 #include "dataclient/record_block.h"
 #include "dataclient/server_error.h"
+#include "foundation/event_pump.h"
+#include "foundation/testing/counting_event_pump.h"
 #include "tests/dataclient/client_fixture.h"
 #include "tests/dataclient/fake_data_server.h"
 #include "tests/dataclient/test_table.h"
@@ -355,6 +357,46 @@ TEST_F(FaultsTest, AFailedPieceStillClosesTheFile) {
     EXPECT_EQ(*requests.back().Find("HANDLE"), "9");
     EXPECT_EQ(messages.KindsAndTexts(), std::vector<std::string>{"E:AIRead\rFalha de leitura"});
     EXPECT_FALSE(client.Busy());
+}
+
+// The program's pump drives the connection too: it may take a reply in, and
+// the wait's own turn then see the connection end, before the reply is read.
+// The handle list ended with the connection, so the reply answers nothing of
+// it: the operation fails as a dropped connection.
+TEST_F(FaultsTest, AReplyReadAfterItsConnectionEndedTouchesNoHandleOfThatConnection) {
+    for (const int command : {10, 11, 58}) {
+        SCOPED_TRACE(command);
+        Start([command](const RequestEnvelope& request, FakeSession& session) {
+            std::this_thread::sleep_for(5ms);  // past the wait's first polling
+            const int32_t records = command == 10 ? 0 : command == 11 ? 2 : 1;
+            const int32_t stride = command == 58 ? 14 : 10;
+            session.Reply(request.RequestNumber, 0, FilePosition(records, stride, records));
+            session.Close();
+        });
+        ASSERT_TRUE(Connect());
+        tClienteBD handle(&client, "EMPRESAS", nullptr, "Empresas");
+        tClienteBD* handles[] = {&handle};
+        client.CreateHandles(handles);
+        ASSERT_TRUE(client.OpenHandles(handles));
+        CountingEventPump pump([this](int) {
+            std::this_thread::sleep_for(30ms);  // the reply and the end have both arrived
+            client.Connection().PollIo();
+        });
+        tMovListaAtualizacaoBD list(10);
+        int code = 0;
+        try {
+            ScopedEventPump use(pump);
+            if (command == 10) handle.Seek(0);
+            if (command == 11) handle.ReadRecords(2);
+            if (command == 58) handle.ReadByIndex("EMPRESA", "1", list);
+        } catch (const EServidorDadosError& error) {
+            code = error.Code();
+        }
+        EXPECT_EQ(code, kErrConnectionLost);
+        EXPECT_EQ(client.Handles().Count(), 0);
+        EXPECT_FALSE(client.IsActive());
+        messages.Clear();
+    }
 }
 
 TEST_F(FaultsTest, TheServerLeavingMidRequestFailsOnceAndTheNextActivateConnects) {
