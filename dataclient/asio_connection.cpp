@@ -82,15 +82,26 @@ struct AsioConnection::State {
     }
 
     // True when the peer has closed or reset the connection: readable with
-    // nothing to read.
-    bool PeerGone() {
+    // nothing to read. errnoValue is 0 for a close, the error of a reset.
+    bool PeerGone(int& errnoValue) {
+        errnoValue = 0;
         std::error_code error;
         if (socket.available(error) > 0 && !error) return false;
         char byte;
         const ssize_t got =
             ::recv(socket.native_handle(), &byte, 1, MSG_PEEK | MSG_DONTWAIT | MSG_NOSIGNAL);
         if (got > 0) return false;
-        return got == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR);
+        if (got == 0) return true;
+        if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) return false;
+        errnoValue = errno;
+        return true;
+    }
+
+    // An open connection that failed while sending or receiving: closed, and
+    // the error reported after the close.
+    void FailOpen(int category, int number) {
+        Close();
+        events.push_back({EventKind::kError, category, number});
     }
 
     void Close() {
@@ -117,8 +128,12 @@ struct AsioConnection::State {
                     break;
                 case EventKind::kReadable:
                     if (phase != Phase::kOpen) break;
-                    if (PeerGone()) {
-                        Close();
+                    if (int errnoValue = 0; PeerGone(errnoValue)) {
+                        if (errnoValue == 0) {
+                            Close();
+                        } else {
+                            FailOpen(kSocketErrorReceive, SocketErrorNumberFromErrno(errnoValue));
+                        }
                         break;
                     }
                     if (handlers.readable) handlers.readable();
@@ -183,8 +198,12 @@ long AsioConnection::Read(void* destination, std::size_t count) {
     std::error_code error;
     const std::size_t got = s.socket.read_some(asio::buffer(destination, count), error);
     if (error == asio::error::would_block || error == asio::error::try_again) return 0;
-    if (error) {
+    if (error == asio::error::eof) {
         s.Close();
+        return -1;
+    }
+    if (error) {
+        s.FailOpen(kSocketErrorReceive, SocketErrorNumber(error));
         return -1;
     }
     return static_cast<long>(got);
@@ -201,7 +220,7 @@ long AsioConnection::Send(const void* source, std::size_t count) {
         return 0;
     }
     if (error) {
-        s.Close();
+        s.FailOpen(kSocketErrorSend, SocketErrorNumber(error));
         return -1;
     }
     return static_cast<long>(sent);

@@ -94,6 +94,26 @@ TEST_F(AsioConnectionTest, ConnectsExchangesBytesAndReportsThePeerClosing) {
     EXPECT_EQ(connection_.Send("x", 1), -1);
 }
 
+// A peer that resets the connection (rather than closing it) is a receive
+// error with its number, reported after the close.
+TEST_F(AsioConnectionTest, APeerResettingTheConnectionIsAReceiveError) {
+    Peer peer;
+    std::thread server([&] {
+        auto socket = peer.Accept();
+        asio::write(socket, asio::buffer(std::string("hi")));
+        std::this_thread::sleep_for(50ms);
+        socket.set_option(asio::socket_base::linger(true, 0));
+        socket.close();
+    });
+    connection_.OpenAsync("127.0.0.1", peer.Port());
+    ASSERT_TRUE(PumpUntil([&] { return reports_.received == "hi"; }));
+    ASSERT_TRUE(PumpUntil([&] { return !reports_.errors.empty(); }));
+    server.join();
+    EXPECT_EQ(reports_.errors.front(), std::make_pair(int{kSocketErrorReceive}, 10054));
+    EXPECT_EQ(reports_.closed, 1);
+    EXPECT_FALSE(connection_.IsOpen());
+}
+
 TEST_F(AsioConnectionTest, RefusedConnectionIsAConnectErrorWithTheWindowsNumber) {
     int freePort;
     {

@@ -140,9 +140,18 @@ TEST_P(ServerGoesAway, DuringATransferFailsOnceAndReconnects) {
             EXPECT_EQ(error.Code(), kErrConnectionLost);
         }
     }
-    ASSERT_EQ(messages.Entries().size(), 1u);
-    EXPECT_NE(messages.Entries().front().Text.find("Conex\xE3o terminada inesperadamente."),
-              std::string::npos);
+    // The operation fails once; a reset (the killed server had bytes unread)
+    // is also shown, as the connection error it is.
+    int lost = 0;
+    for (const auto& entry : messages.Entries()) {
+        if (entry.Text.find("Conex\xE3o terminada inesperadamente.") != std::string::npos) {
+            ++lost;
+        } else {
+            EXPECT_EQ(entry.Text.rfind("Erro no Cliente de Dados.\rCategoria : ", 0), 0u)
+                << entry.Text;
+        }
+    }
+    EXPECT_EQ(lost, 1);
     EXPECT_FALSE(client.IsActive());
     EXPECT_FALSE(client.Busy());
     server->Restart();
