@@ -7,6 +7,7 @@
 #include "dataclient/codec/commands.h"
 #include "dataclient/server_error.h"
 #include "dataclient/tcd.h"
+#include "foundation/event_pump.h"
 #include "foundation/message_port.h"
 #include "protocol/frame_markers.h"
 
@@ -129,12 +130,17 @@ void TCD::WaitReply() {
         }
     } cursorGuard{cursor ? &OnWaitCursor : nullptr};
     Clock::time_point start = Clock::now();
-    // A small request's reply on loopback or a local network usually comes
-    // within tens of microseconds: polling that long instead of sleeping
-    // saves the wake-up, which costs more than the poll (above all on virtual
-    // machines) and is what spreads round trips. Transfers wait for whole
-    // pieces and would only contend with the bytes arriving.
-    if (!transferring_) connection_->PollIoFor(kReplyPollTime);
+    // The program's events get their turn in every wait, also when the reply
+    // comes at once (a transfer gives them theirs at every piece). A small
+    // request's reply on loopback or a local network usually comes within tens
+    // of microseconds: polling that long instead of sleeping saves the wake-up,
+    // which costs more than the poll (above all on virtual machines) and is
+    // what spreads round trips. Transfers wait for whole pieces and would only
+    // contend with the bytes arriving.
+    if (!transferring_) {
+        ProcessPendingEvents();
+        connection_->PollIoFor(kReplyPollTime);
+    }
     for (;;) {
         if (TakeReplies()) start = Clock::now();
         if (replyArrived_) break;
