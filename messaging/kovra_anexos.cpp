@@ -200,8 +200,10 @@ bool tBlocoRegKovraAnexos::Download(TCD& client, int32_t i, std::string* stream,
     stream->clear();
     const tRegKovraAnexo entry = Entry(i);
     const std::string source = ServerFileName(i, true);
+    bool failed = false;
     try {
         if (!client.ServerFileExists(source)) {
+            // Also when the question could not be asked: the file was not found.
             error = "Arquivo fonte (" + source + ") n\xE3o existe no servidor.";
             return false;
         }
@@ -210,11 +212,11 @@ bool tBlocoRegKovraAnexos::Download(TCD& client, int32_t i, std::string* stream,
         progress.AddLine("Carregando " + std::to_string(entry.Size) + " bytes");
         client.ReadFileToStream(source, *stream, progress.Bar());
     } catch (const EServidorDadosError&) {
-        stream->clear();
+        failed = true;  // shown by the data client
     }
-    // An empty file reads as "nothing read"; what counts is that every byte
-    // the entry announces arrived, and no more.
-    if (stream->size() != static_cast<size_t>(std::max(entry.Size, 0))) {
+    // An empty file reads as "nothing read"; what counts is that the reading
+    // did not fail and that every byte the entry announces arrived, and no more.
+    if (failed || stream->size() != static_cast<size_t>(std::max(entry.Size, 0))) {
         stream->clear();
         error = "Falha ao Carregar : " + source;
     }

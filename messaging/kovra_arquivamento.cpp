@@ -70,32 +70,40 @@ std::vector<FileCopy> AttachmentCopies(TCD& client, tBlocoRegKovraMensagemIndivi
 }
 
 struct ArchiveFiles {
-    std::vector<FileCopy> Tables;
+    FileCopy Record;  // the conversation's record, named by the data server
+    FileCopy Messages;
+    FileCopy Readings;
     std::vector<FileCopy> Attachments;
 };
 
+// The conversation's record goes last: the data server takes a record file in
+// the archive folder into the archive table, so a copy that fails before it
+// leaves the conversation in the active section only, not in both.
 bool CopyToArchive(tKovraSecaoConversas& section, const ArchiveFiles& files, ProgressWindow* window,
                    std::string& report) {
     TCD& client = section.Active->Client();
     const std::string archiveFolder = section.ArchiveFolder();
     client.CreateFolder(archiveFolder);
     ProgressWindowScope progress(window, "Arquivamento");
-    if (!CopyAll(client, files.Tables, progress, report)) return false;
-    if (files.Attachments.empty()) return true;
-    client.CreateFolder(section.Folder + "\\" + std::string(tBlocoRegKovraAnexos::kSubFolder));
-    return CopyAll(client, files.Attachments, progress, report);
+    if (!CopyAll(client, {files.Messages, files.Readings}, progress, report)) return false;
+    if (!files.Attachments.empty()) {
+        client.CreateFolder(section.Folder + "\\" + std::string(tBlocoRegKovraAnexos::kSubFolder));
+        if (!CopyAll(client, files.Attachments, progress, report)) return false;
+    }
+    return CopyAll(client, {files.Record}, progress, report);
 }
 
 void RemoveActiveFiles(TCD& client, const ArchiveFiles& files, std::string& report) {
-    if (!client.DeleteServerFile(files.Tables[1].Source)) {
-        AddLine(report,
-                "Evento n\xE3o esperado : N\xE3o foi poss\xEDvel excluir as \"mensagens\" ap\xF3s "
-                "o arquivamento");
+    // The report is empty here: the copies and the record's deletion succeeded.
+    if (!client.DeleteServerFile(files.Messages.Source)) {
+        report +=
+            "Evento n\xE3o esperado : N\xE3o foi poss\xEDvel excluir as \"mensagens\" ap\xF3s o "
+            "arquivamento\r";
     }
-    if (!client.DeleteServerFile(files.Tables[2].Source)) {
-        AddLine(report,
-                "Evento n\xE3o esperado : N\xE3o foi poss\xEDvel excluir as \"visualiza\xE7\xF5"
-                "es\" ap\xF3s o arquivamento");
+    if (!client.DeleteServerFile(files.Readings.Source)) {
+        report +=
+            "Evento n\xE3o esperado : N\xE3o foi poss\xEDvel excluir as \"visualiza\xE7\xF5"
+            "es\" ap\xF3s o arquivamento";
     }
     bool attachmentsRemoved = true;
     for (const FileCopy& copy : files.Attachments)
@@ -122,16 +130,26 @@ bool Archive(tKovraSecaoConversas& section, tRegKovraConversa conversation,
         return false;
     }
     if (!AskConfirmation("Confirma Arquivamento ?")) return false;
-    messages.Load(true);
+    // The attachments to move are those of the messages loaded here: every
+    // message must be in, or some attachments would stay behind where the
+    // archived conversation no longer looks for them.
+    if (!messages.Load(true) || messages.Count() != messages.Status.RecordCount) {
+        AddLine(report,
+                "Evento n\xE3o esperado : N\xE3o foi poss\xEDvel carregar as mensagens antes do "
+                "arquivamento.");
+        return false;
+    }
     tBlocoRegKovraVisualizacaoMensagens readings(&client);
     readings.SetFolder(messages.Folder());
     readings.SetConversationKey(conversation.Key);
     const std::string archiveFolder = section.ArchiveFolder() + "\\";
+    auto toArchive = [&](const std::string& source) {
+        return FileCopy{source, archiveFolder + NameOfFile(source), false};
+    };
     ArchiveFiles files;
-    for (const std::string& source : {table.RecordFileName(conversation.Handle),
-                                      messages.RecordFileName(0), readings.FileName}) {
-        files.Tables.push_back({source, archiveFolder + NameOfFile(source), false});
-    }
+    files.Record = toArchive(table.RecordFileName(conversation.Handle));
+    files.Messages = toArchive(messages.RecordFileName(0));
+    files.Readings = toArchive(readings.FileName);
     files.Attachments = AttachmentCopies(client, messages, section.Folder);
     if (!CopyToArchive(section, files, window, report)) return false;
     if (!table.DeleteConversation(conversation.Handle)) {

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "foundation/event_pump.h"
+#include "foundation/testing/counting_event_pump.h"
 #include "messaging/kovra_arquivamento.h"
 #include "messaging/kovra_bloco_mensagens.h"
 #include "messaging/kovra_conversa_regras.h"
@@ -134,6 +136,8 @@ TEST_F(DeleteArchiveTest, DeletionRefusalsComeInTheirOrderAndLeaveNoLock) {
     EXPECT_FALSE(Locked(c));
     tRegKovraConversa fresh = c;
     EXPECT_TRUE(Table(*ana).ReadConversation(fresh));
+    // Active only: nothing of it reached the archive table.
+    EXPECT_EQ(ana->OpenSection(ana->Messages(), true).FullList().FindConversation(c.Key), -1);
 
     // And yes.
     messages.QueueAnswer(true);
@@ -240,9 +244,11 @@ TEST_F(DeleteArchiveTest, AnArchivedConversationKeepsItsMessagesAndAttachments) 
     ASSERT_TRUE(ArchiveConversation(ana->Messages(), ana->user, c, &progress));
     EXPECT_EQ(messages.KindsAndTexts(), std::vector<std::string>{"C:Confirma Arquivamento ?"});
     EXPECT_EQ(progress.Titles(), std::vector<std::string>{"Arquivamento"});
+    // The messages first, the conversation's record last.
     ASSERT_EQ(progress.Lines().size(), 6u);
-    EXPECT_EQ(progress.Lines()[1],
+    EXPECT_EQ(progress.Lines()[0],
               "Copiando Arquivo (Kovra\\Mensagens\\KovraConversaID_" + c.Key + ".dat)");
+    EXPECT_TRUE(progress.Lines()[5].ends_with(".kreg)")) << progress.Lines()[5];
     EXPECT_FALSE(progress.IsOpen());
     EXPECT_FALSE(Locked(c));
 
@@ -294,6 +300,8 @@ TEST_F(DeleteArchiveTest, AFailedCopyLeavesTheConversationActiveWithItsAttachmen
     EXPECT_FALSE(Locked(c));
     tRegKovraConversa fresh = c;
     EXPECT_TRUE(Table(*ana).ReadConversation(fresh));
+    // Active only: nothing of it reached the archive table.
+    EXPECT_EQ(ana->OpenSection(ana->Messages(), true).FullList().FindConversation(c.Key), -1);
 
     auto view = View(*ana, c);
     ASSERT_TRUE(view->Open());
@@ -327,6 +335,17 @@ TEST_F(DeleteArchiveTest, ADownloadOfTheWrongSizeIsAFailure) {
     EXPECT_FALSE(list.Download(ana->client, 0, nullptr, nullptr, error));
     EXPECT_EQ(error,
               "Arquivo fonte (" + list.ServerFileName(0, true) + ") n\xE3o existe no servidor.");
+
+    // An empty attachment whose reading failed (the connection ends as the
+    // file opens) is not an empty file read.
+    ASSERT_TRUE(ana->client.WriteStreamToFile(list.ServerFileName(1, true), ""));
+    CountingEventPump pump([&](int) {
+        if (ana->client.Command() == 69) ana->client.Deactivate();
+    });
+    ScopedEventPump use(pump);
+    std::string bytes;
+    EXPECT_FALSE(list.Download(ana->client, 1, &bytes, nullptr, error));
+    EXPECT_EQ(error, "Falha ao Carregar : " + list.ServerFileName(1, true));
 }
 
 }  // namespace
