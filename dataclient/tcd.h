@@ -283,6 +283,9 @@ class TCD {
     std::string_view replyData_;
     bool replyInFrame_ = false;
     bool transferring_ = false;
+    // Whether the last small request's reply came quickly enough for the next
+    // wait to poll before sleeping (tcd_request.cpp).
+    bool serverNear_ = true;
     bool ownTurn_ = false;
     int32_t lastErrorCode_ = 0;
     std::string lastErrorText_;

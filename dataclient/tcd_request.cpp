@@ -30,7 +30,11 @@ class BusyGuard {
     const bool& held_;
 };
 
+// How long a small request's wait polls before it sleeps, and the round trip
+// below which the server counts as near enough for polling to pay (loopback,
+// the same host or a fast local network).
 constexpr std::chrono::microseconds kReplyPollTime{60};
+constexpr std::chrono::microseconds kNearServerRoundTrip{150};
 
 constexpr const char* kWaitOnQuestion =
     "Tempo m\xE1ximo de resposta do servidor esgotado. Continuar na espera ?";
@@ -130,16 +134,18 @@ void TCD::WaitReply() {
         }
     } cursorGuard{cursor ? &OnWaitCursor : nullptr};
     Clock::time_point start = Clock::now();
+    const Clock::time_point sent = start;
     // The program's events get their turn in every wait, also when the reply
-    // comes at once (a transfer gives them theirs at every piece). A small
-    // request's reply on loopback or a local network usually comes within tens
-    // of microseconds: polling that long instead of sleeping saves the wake-up,
-    // which costs more than the poll (above all on virtual machines) and is
-    // what spreads round trips. Transfers wait for whole pieces and would only
+    // comes at once (a transfer gives them theirs at every piece). From a near
+    // server a small request's reply comes within tens of microseconds:
+    // polling that long instead of sleeping saves the wake-up, which costs
+    // more than the poll (above all on virtual machines) and is what spreads
+    // round trips. A distant server's replies come later than any poll worth
+    // its processor time, and transfers wait for whole pieces and would only
     // contend with the bytes arriving.
     if (!transferring_) {
         ProcessPendingEvents();
-        connection_->PollIoFor(kReplyPollTime);
+        if (serverNear_) connection_->PollIoFor(kReplyPollTime);
     }
     for (;;) {
         if (TakeReplies()) start = Clock::now();
@@ -152,6 +158,7 @@ void TCD::WaitReply() {
         ProcessEvents();
     }
     if (!replyArrived_) Fail(kErrTimeout);
+    if (!transferring_) serverNear_ = Clock::now() - sent < kNearServerRoundTrip;
     if (replyCode_ != 0) Fail(kErrServer, reply_.Message);
 }
 

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <thread>
 
+#include "dataclient/asio_connection.h"
 #include "dataclient/codec/reply_layouts.h"
 #include "dataclient/codec/text_lines.h"
 #include "dataclient/database_handle.h"
@@ -156,6 +157,52 @@ TEST_F(FaultsTest, ALoadThatFailsHalfWayIsMadeAgainByTheNextLoad) {
     EXPECT_EQ(TestTable::Name(table.At(0)), "stamp 7");
     EXPECT_EQ(TestTable::Name(table.At(3)), "stamp 7");
     EXPECT_FALSE(table.Load(false));  // now it is the server's
+}
+
+// The real connection, counting the waits that polled before sleeping.
+class CountingConnection : public AsioConnection {
+  public:
+    explicit CountingConnection(std::atomic<int>& polls) : polls_(polls) {}
+    void PollIoFor(std::chrono::microseconds time) override {
+        ++polls_;
+        AsioConnection::PollIoFor(time);
+    }
+
+  private:
+    std::atomic<int>& polls_;
+};
+
+// A wait polls for its reply only while the server answers within a fraction
+// of a millisecond; against a distant server polling would only burn time.
+TEST_F(FaultsTest, AWaitPollsOnlyWhileTheServerAnswersQuickly) {
+    std::atomic<bool> slow{true};
+    Start([&](const RequestEnvelope& request, FakeSession& session) {
+        if (slow) std::this_thread::sleep_for(2ms);
+        session.Reply(request.RequestNumber, 0, FakeDataServer::RecordBlockData(true, 0, 1));
+    });
+    std::atomic<int> polls{0};
+    TCD counted(std::make_unique<CountingConnection>(polls));
+    counted.SetWorkingFolder(folder.Path());
+    counted.Installation().AccessToken = kToken;
+    counted.Activate();
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    while (counted.Connecting() && std::chrono::steady_clock::now() < deadline)
+        counted.ProcessEvents();
+    ASSERT_TRUE(counted.IsActive());
+
+    tBlocoRegClienteBC table(300, "T", &counted);
+    for (int i = 0; i < 3; ++i)
+        table.ClientCount();  // slow replies: after the first, no wait polls
+    const int afterSlow = polls;
+    EXPECT_LE(afterSlow, 2);  // authentication's wait and the first count's
+    slow = false;
+    int quick = 0;
+    for (int i = 0; i < 200; ++i) {
+        const int before = polls;
+        table.ClientCount();
+        quick += polls - before;
+    }
+    EXPECT_GT(quick, 100);  // most waits poll once replies come quickly
 }
 
 TEST_F(FaultsTest, StillWorkingRepliesRestartTheTimeLimit) {
