@@ -9,7 +9,7 @@ namespace kovra {
 std::string ValidateFileLink(std::string_view key, const tBlocoRegQdArquivosDiversosStore* store) {
     const std::string trimmed = Trim(key);
     if (trimmed.empty()) return "Chave n\xE3o informada.\r";
-    if (store != nullptr && store->PositionOfKey(trimmed) < 0) return "Chave n\xE3o encontrada.\r";
+    if (store != nullptr && store->PositionOfKey(trimmed) < 0) return "Chave n\xE3o encontrada.";
     return {};
 }
 

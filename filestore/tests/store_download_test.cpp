@@ -150,7 +150,7 @@ TEST(FileLinkChecks, KeyMustBeGivenAndLoadedInTheLibrary) {
     EXPECT_EQ(ValidateFileLink("   ", &store), "Chave n\xE3o informada.\r");
     EXPECT_EQ(ValidateFileLink("", nullptr), "Chave n\xE3o informada.\r");
     EXPECT_EQ(ValidateFileLink("  1001__20250500_20250603101500000 ", &store), "");
-    EXPECT_EQ(ValidateFileLink("1001__20250500_", &store), "Chave n\xE3o encontrada.\r");
+    EXPECT_EQ(ValidateFileLink("1001__20250500_", &store), "Chave n\xE3o encontrada.");
     EXPECT_EQ(ValidateFileLink("qualquer", nullptr), "");
 }
 

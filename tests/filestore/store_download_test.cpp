@@ -219,7 +219,7 @@ TEST_F(StoreDownload, AKeyOnlyOnTheServerIsNotAcceptedByTheKeyDialog) {
     ASSERT_TRUE(other.OpenChecked(false));
     tRegQdArquivosDiversosStore onServer;
     ASSERT_TRUE(other.ReadValueByKey(kDasKey, false, onServer));
-    EXPECT_EQ(ValidateFileLink(kDasKey, &other), "Chave n\xE3o encontrada.\r");
+    EXPECT_EQ(ValidateFileLink(kDasKey, &other), "Chave n\xE3o encontrada.");
     EXPECT_EQ(ValidateFileLink(" ", &other), "Chave n\xE3o informada.\r");
 }
 
