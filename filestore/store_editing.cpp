@@ -1,5 +1,6 @@
 #include "filestore/store_editing.h"
 
+#include "dataclient/server_error.h"
 #include "dataclient/tcd.h"
 #include "filestore/store_validation.h"
 #include "foundation/date_time.h"
@@ -48,6 +49,35 @@ void StoreLocally(tBlocoRegQdArquivosDiversosStore& store,
     }
 }
 
+// Removes what a failed upload left of a content file, while the connection
+// still allows; the error of the upload is the one the user needs to see.
+void RemovePartialContent(tBlocoRegQdArquivosDiversosStore& store, const std::string& path) {
+    if (!store.Client().IsActive()) return;
+    try {
+        store.Client().DeleteServerFile(path);
+    } catch (const EServidorDadosError&) {
+    }
+}
+
+// The server writes a content file in place, so a failed upload would leave
+// part of it under the record's name, later downloaded as if whole; it is
+// removed then, when no other content shares its name (ownName).
+bool UploadContentOrRemove(tBlocoRegQdArquivosDiversosStore& store,
+                           const tRegQdArquivosDiversosStore& record, bool ownName,
+                           ProgressIndicator* progress) {
+    const std::string path = store.ServerFileName(record, true);
+    std::string error;
+    try {
+        if (store.Upload(record, &*record.Conteudo, error, progress)) return true;
+    } catch (const EServidorDadosError&) {
+        if (ownName) RemovePartialContent(store, path);
+        throw;
+    }
+    if (ownName) RemovePartialContent(store, path);
+    ShowError(kUploadFailure + error);
+    return false;
+}
+
 }  // namespace
 
 bool PostStoredFile(const StoreEditing& editing, tRegQdArquivosDiversosStore& record) {
@@ -78,9 +108,7 @@ bool PostStoredFile(const StoreEditing& editing, tRegQdArquivosDiversosStore& re
         if (!store.WriteValue(WithoutContent(record), false)) ShowRefusal(store);
     }
     StoreLocally(store, record);
-    std::string error;
-    const bool uploaded = store.Upload(record, &*record.Conteudo, error, editing.Progress);
-    if (!uploaded) ShowError(kUploadFailure + error);
+    const bool uploaded = UploadContentOrRemove(store, record, true, editing.Progress);
     record.Conteudo.reset();
     return uploaded;
 }
@@ -127,9 +155,7 @@ bool ChangeUploadStoredFile(const StoreEditing& editing, tRegQdArquivosDiversosS
     }
     record.Key = RecordKey(record, true);
     const std::string newPath = store.ServerFileName(record, true);
-    std::string error;
-    if (!store.Upload(record, &*record.Conteudo, error, editing.Progress)) {
-        ShowError(kUploadFailure + error);
+    if (!UploadContentOrRemove(store, record, newPath != previousPath, editing.Progress)) {
         return false;
     }
     if (!store.WriteValue(WithoutContent(record), true)) {

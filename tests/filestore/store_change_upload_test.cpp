@@ -4,6 +4,7 @@
 #include "filestore/store_editing.h"
 #include "filestore/store_validation.h"
 #include "tests/filestore/file_store_fixture.h"
+#include "tests/filestore/upload_breaker.h"
 
 namespace kovra::testing_support {
 namespace {
@@ -115,6 +116,33 @@ TEST_F(ChangeUpload, AFailedUploadKeepsTheOldDocument) {
     auto stored = reread.Entry(0);
     ASSERT_TRUE(reread.Download(stored, &back, error)) << error;
     EXPECT_EQ(back, original);
+}
+
+// The server refuses the second piece of the new content: the old document
+// stays whole, and nothing is left under the new name.
+TEST_F(ChangeUpload, AnUploadRefusedHalfWayLeavesNothingUnderTheNewName) {
+    Open();
+    const auto before = Posted("versao um");
+    auto changed = before;
+    changed.Conteudo = Bytes(3 * TCD::kFilePieceSize, 3);
+    UploadBreaker breaker([&] { return office->FileOf(kFolder + StoredFileName(changed)); },
+                          messages);
+    ScopedMessagePort use(breaker);
+    StoreEditing editing = Editing();
+    editing.Progress = &breaker;
+    bool changedOk = true;
+    try {
+        changedOk = ChangeUploadStoredFile(editing, changed);
+    } catch (const EServidorDadosError&) {
+        changedOk = false;
+    }
+    if (!breaker.Broke()) GTEST_SKIP() << "no immutable files on this file system";
+    EXPECT_FALSE(changedOk);
+    ASSERT_TRUE(client.IsActive());
+    ASSERT_NE(changed.Key, before.Key);
+    EXPECT_FALSE(OfficeFile(kFolder + StoredFileName(changed)));
+    EXPECT_FALSE(client.ServerFileExists(kFolder + StoredFileName(changed)));
+    EXPECT_EQ(OfficeFile(kFolder + StoredFileName(before)), "versao um");
 }
 
 }  // namespace

@@ -1,30 +1,17 @@
 // Posting, changing and deleting stored files in a fresh office: the record,
 // its content file on the server under the right name, and the messages.
-#include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
-#include <unistd.h>
-
+#include "dataclient/server_error.h"
 #include "filestore/store_editing.h"
 #include "filestore/store_validation.h"
 #include "foundation/date_time.h"
 #include "tests/filestore/file_store_fixture.h"
+#include "tests/filestore/immutable_file.h"
+#include "tests/filestore/upload_breaker.h"
 
 namespace kovra::testing_support {
 namespace {
 
 constexpr int32_t kCompany = 7;
-
-bool SetImmutable(const std::filesystem::path& file, bool on) {
-    const int fd = open(file.c_str(), O_RDONLY);
-    if (fd < 0) return false;
-    int flags = 0;
-    bool done = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-    flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-    done = done && ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-    close(fd);
-    return done;
-}
 
 class StorePosting : public FileStoreFixture {
   protected:
@@ -229,6 +216,33 @@ TEST_F(StorePosting, DeleteAsksThenRemovesContentAndRecord) {
     EXPECT_EQ(store->Count(), 1);
     EXPECT_EQ(store->CountKeys("3_", true), 0);
     EXPECT_EQ(OfficeFile(ContentPath(kept)), "mantido");
+}
+
+// The server refuses the second piece of the content: the record stays,
+// without content, and no part of the content is left under its name to be
+// downloaded later as if it were whole.
+TEST_F(StorePosting, AFailedUploadLeavesNoPartOfTheContent) {
+    auto record = Selected(1, Bytes(3 * TCD::kFilePieceSize, 9));
+    UploadBreaker breaker([&] { return office->FileOf(ContentPath(record)); }, messages);
+    ScopedMessagePort use(breaker);
+    StoreEditing editing = Editing();
+    editing.Progress = &breaker;
+    bool posted = true;
+    try {
+        posted = PostStoredFile(editing, record);
+    } catch (const EServidorDadosError&) {
+        posted = false;
+    }
+    if (!breaker.Broke()) GTEST_SKIP() << "no immutable files on this file system";
+    EXPECT_FALSE(posted);
+    ASSERT_TRUE(client.IsActive());
+    EXPECT_FALSE(OfficeFile(ContentPath(record)));
+    EXPECT_FALSE(client.ServerFileExists(ContentPath(record)));
+    EXPECT_EQ(store->CountKeys("1_", true), 1);
+    std::string back;
+    std::string error;
+    EXPECT_FALSE(store->Download(record, &back, error));
+    EXPECT_EQ(error, "Arquivo fonte (" + ContentPath(record) + ") n\xE3o existe no servidor.");
 }
 
 TEST_F(StorePosting, ARecordWhoseContentIsGoneCanStillBeDeleted) {
