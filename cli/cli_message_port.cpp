@@ -17,7 +17,7 @@ std::string TerminalLines(std::string_view cp1252) {
     }
     while (!lines.empty() && lines.back() == '\n')
         lines.pop_back();
-    return TerminalText(lines);
+    return PrintableText(lines);
 }
 
 void CliMessagePort::Print(std::string_view text) {

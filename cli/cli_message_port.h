@@ -39,7 +39,8 @@ class CliMessagePort : public MessagePort {
     bool showedError_ = false;
 };
 
-// "\r\n", "\r" and "\n" as one line break each; trailing breaks dropped.
+// A system text for the terminal (see PrintableText): "\r\n", "\r" and "\n"
+// as one line break each; trailing breaks dropped.
 std::string TerminalLines(std::string_view cp1252);
 
 }  // namespace kovra::cli

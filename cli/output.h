@@ -1,7 +1,8 @@
 #pragma once
 // Where a command's results go: lines for people, or one JSON document for
 // scripts (--json). Commands fill both forms from the same data; only the
-// chosen one is printed. Texts are cp1252 and leave through TerminalText.
+// chosen one is printed. Texts are cp1252; lines leave through TerminalLines,
+// the JSON document through its writer.
 
 #include <ostream>
 #include <string_view>

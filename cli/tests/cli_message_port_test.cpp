@@ -5,6 +5,7 @@
 #include <sstream>
 #include <string>
 
+#include "cli/output.h"
 #include "foundation/message_port.h"
 
 namespace kovra::cli {
@@ -40,6 +41,36 @@ TEST(CliMessagePortTest, QuestionsAreAnsweredByTheYesOption) {
         EXPECT_NE(printed.find("Confirma Exclus\xC3\xA3o ?\n"), std::string::npos);
         EXPECT_NE(printed.find(yes ? "-> sim" : "-> n\xC3\xA3o"), std::string::npos) << printed;
     }
+}
+
+// A message text from the server that tries to set the clipboard and clear
+// the screen: the terminal gets none of its escapes, in messages and in
+// plain output; the JSON document keeps the text, escaped as JSON does.
+TEST(CliMessagePortTest, ServerTextsCannotSteerTheTerminal) {
+    const std::string hostile = "ol\xE1\x1B]52;c;cm0gLXJmIH4=\x07\r\x1B[2Jfim";
+    std::ostringstream err;
+    CliMessagePort port(err, false);
+    ScopedMessagePort use(port);
+    ShowError(hostile);
+    EXPECT_EQ(err.str().find('\x1B'), std::string::npos) << err.str();
+    EXPECT_EQ(err.str().find('\x07'), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find("ol\xC3\xA1"), std::string::npos);
+    EXPECT_EQ(port.Texts().front(), hostile);
+
+    std::ostringstream plain;
+    Output lines(plain, false);
+    lines.Line(hostile);
+    EXPECT_EQ(plain.str(),
+              "ol\xC3\xA1\xEF\xBF\xBD]52;c;cm0gLXJmIH4=\xEF\xBF\xBD\n"
+              "\xEF\xBF\xBD[2Jfim\n");
+
+    std::ostringstream json;
+    Output document(json, true);
+    document.Line(hostile);
+    document.Writer().BeginObject().Field("text", hostile).EndObject();
+    document.Finish();
+    EXPECT_EQ(json.str(),
+              "{\"text\":\"ol\xC3\xA1\\u001b]52;c;cm0gLXJmIH4=\\u0007\\r\\u001b[2Jfim\"}\n");
 }
 
 }  // namespace

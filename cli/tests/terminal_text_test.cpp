@@ -64,5 +64,33 @@ TEST(TerminalTextTest, EveryDefinedCp1252ByteSurvivesTheRoundTrip) {
     }
 }
 
+// Server data printed as text must not reach the terminal as commands:
+// clipboard writes (OSC 52), screen clears, title changes, a bell.
+TEST(TerminalTextTest, PrintedTextsCarryNoControlCharacters) {
+    const std::string r = "\xEF\xBF\xBD";
+    const Case cases[] = {
+        {"\x1B]52;c;ZWNobyBvd25lZA==\x07", r + "]52;c;ZWNobyBvd25lZA==" + r},
+        {"\x1B[2J\x1B[H", r + "[2J" + r + "[H"},
+        {std::string("a\0b\x7F", 4), "a" + r + "b" + r},
+        {"\x01\x08\x0B\x0C\x1F", r + r + r + r + r},
+        {"\r", r},
+        // What is kept: tab, line feed, and every printable cp1252 character
+        // (cp1252 has no C1 controls; its five holes print as U+FFFD).
+        {"a\tb\nc", "a\tb\nc"},
+        {"\x80\x9F\xA0\xFF", "\xE2\x82\xAC\xC5\xB8\xC2\xA0\xC3\xBF"},
+        {"Rescis\xE3o", "Rescis\xC3\xA3o"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PrintableText(c.cp1252), c.utf8) << c.cp1252;
+    for (int b = 0; b < 256; ++b) {
+        const std::string shown = PrintableText(std::string(1, static_cast<char>(b)));
+        for (const char c : shown) {
+            const auto byte = static_cast<unsigned char>(c);
+            EXPECT_TRUE((byte >= 0x20 && byte != 0x7F) || byte == '\t' || byte == '\n') << b;
+        }
+        EXPECT_EQ(shown.find("\xC2\x80"), std::string::npos) << b;
+    }
+}
+
 }  // namespace
 }  // namespace kovra::cli
