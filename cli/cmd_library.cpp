@@ -134,7 +134,7 @@ ExitCode RunFetch(CommandContext& context) {
                                                 &office);
     bool recorded = false;
     if (!downloader.DownloadFile(&*record, recorded) || !target.SavedFile()) {
-        return session.FailureCode();
+        return ReportKept(target) ? kExitRefused : session.FailureCode();
     }
     std::error_code error;
     const auto size = std::filesystem::file_size(*target.SavedFile(), error);

@@ -11,6 +11,14 @@ std::optional<std::filesystem::path> RememberingSaveTarget::Choose(
     return FolderSaveTarget::Choose(LocalFileName(proposedName, fallback_));
 }
 
+bool ReportKept(const FolderSaveTarget& target) {
+    if (!target.KeptFile()) return false;
+    ShowError("Arquivo destino (" + TextFromLocalPath(*target.KeptFile()) +
+              ") n\xE3o substitu\xED"
+              "do.");
+    return true;
+}
+
 bool CheckFolder(const std::string& folder) {
     std::error_code error;
     if (std::filesystem::is_directory(folder, error)) return true;
@@ -23,6 +31,7 @@ ExitCode SaveDownload(CommandContext& context, const std::string& folder, const 
     if (!CheckFolder(folder)) return kExitUsage;
     RememberingSaveTarget target(std::filesystem::path(folder), name);
     const auto file = target.Choose(name);
+    if (ReportKept(target)) return kExitRefused;
     if (!file || !target.Write(*file, bytes)) {
         const std::string shown = file ? TextFromLocalPath(*file) : WireText(folder) + "/" + name;
         ShowError("Erro gravando arquivo destino (" + shown + ").");

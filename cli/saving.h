@@ -27,6 +27,10 @@ class RememberingSaveTarget : public FolderSaveTarget {
     std::optional<std::filesystem::path> saved_;
 };
 
+// After a save that did not happen: when the user kept an existing file,
+// says so and answers true.
+bool ReportKept(const FolderSaveTarget& target);
+
 // folder: as typed (a local path). False after saying that it is no folder.
 bool CheckFolder(const std::string& folder);
 

@@ -4,6 +4,7 @@
 #include <random>
 
 #include "foundation/code_page.h"
+#include "foundation/message_port.h"
 #include "foundation/text_rules.h"
 
 namespace kovra {
@@ -20,6 +21,13 @@ bool IsOneName(const std::string& name) {
     return true;
 }
 
+bool MayReplace(const fs::path& file) {
+    std::error_code error;
+    if (!fs::exists(file, error)) return true;
+    return AskConfirmation("Arquivo destino (" + TextFromLocalPath(file) +
+                           ") j\xE1 existe.\r\rSubstituir ?");
+}
+
 }  // namespace
 
 fs::path LocalPathFromText(std::string_view text) {
@@ -32,8 +40,14 @@ std::string TextFromLocalPath(const fs::path& path) {
 
 std::optional<fs::path> FolderSaveTarget::Choose(const std::string& proposedName) {
     std::error_code error;
+    kept_.reset();
     if (!IsOneName(proposedName) || !fs::is_directory(folder_, error)) return std::nullopt;
-    return folder_ / LocalPathFromText(proposedName);
+    fs::path file = folder_ / LocalPathFromText(proposedName);
+    if (!MayReplace(file)) {
+        kept_ = file;
+        return std::nullopt;
+    }
+    return file;
 }
 
 bool FolderSaveTarget::Write(const fs::path& file, std::string_view bytes) {

@@ -25,8 +25,10 @@ class SaveTarget {
     virtual void Saved(const std::filesystem::path& file) = 0;
 };
 
-// Saves under the proposed name in one folder, replacing a file of that name.
-// A blank proposal, or a folder that does not exist, cancels. Writing goes to
+// Saves under the proposed name in one folder. A file of that name is
+// replaced only when the user says so on the message port; otherwise the
+// choice is cancelled and the file kept (KeptFile tells which). A blank
+// proposal, or a folder that does not exist, cancels. Writing goes to
 // a temporary file beside the target, which then replaces it, so a failed
 // write never leaves half a file.
 class FolderSaveTarget : public SaveTarget {
@@ -36,9 +38,12 @@ class FolderSaveTarget : public SaveTarget {
     std::optional<std::filesystem::path> Choose(const std::string& proposedName) override;
     bool Write(const std::filesystem::path& file, std::string_view bytes) override;
     void Saved(const std::filesystem::path&) override {}
+    // The existing file the user chose not to replace, after a cancelled Choose.
+    const std::optional<std::filesystem::path>& KeptFile() const { return kept_; }
 
   private:
     std::filesystem::path folder_;
+    std::optional<std::filesystem::path> kept_;
 };
 
 // A cp1252 text as one local file name (UTF-8 on this platform).

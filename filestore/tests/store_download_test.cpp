@@ -122,6 +122,39 @@ TEST(FolderSaveTarget, WritesTheWholeFileUnderTheProposedName) {
     EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path()), fs::directory_iterator()), 1);
 }
 
+// A file of the proposed name is replaced only when the user says so; a no
+// cancels the choice and leaves the file as it was.
+TEST(FolderSaveTarget, AsksBeforeReplacingAFile) {
+    LocalFolder folder;
+    const fs::path existing = folder.Path() / "DAS202505.pdf";
+    std::ofstream(existing, std::ios::binary) << "local";
+    const std::string question =
+        "Arquivo destino (" + existing.string() + ") j\xE1 existe.\r\rSubstituir ?";
+    for (const bool yes : {false, true}) {
+        RecordingMessagePort messages;
+        ScopedMessagePort use(messages);
+        messages.QueueAnswer(yes);
+        FolderSaveTarget target(folder.Path());
+        const auto file = target.Choose("DAS202505.pdf");
+        EXPECT_EQ(messages.KindsAndTexts(), std::vector<std::string>{"C:" + question});
+        EXPECT_EQ(file.has_value(), yes);
+        EXPECT_EQ(target.KeptFile().has_value(), !yes);
+        if (yes) {
+            EXPECT_EQ(*file, existing);
+        } else {
+            EXPECT_EQ(*target.KeptFile(), existing);
+        }
+        std::ifstream in(existing, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)),
+                                std::istreambuf_iterator<char>());
+        EXPECT_EQ(bytes, "local");
+        // A name that is free is not asked about.
+        EXPECT_TRUE(target.Choose("outro.pdf"));
+        EXPECT_FALSE(target.KeptFile());
+        EXPECT_EQ(messages.Entries().size(), 1u);
+    }
+}
+
 TEST(FolderSaveTarget, RefusesNamesThatAreNotOneFileAndMissingFolders) {
     LocalFolder folder;
     FolderSaveTarget target(folder.Path());

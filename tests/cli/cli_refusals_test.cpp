@@ -1,5 +1,6 @@
 // kovra-cli refusing: the system's rules answer exit 1 with the system's own
-// message on stderr; questions are answered no unless --yes is given; a data
+// message on stderr; questions are answered no unless --yes is given, and a
+// download does not replace a local file without it; a data
 // server that cannot be reached, is not the office's, or does not accept the
 // workstation answers exit 2; and an attachment name made up by a hostile
 // peer never leads a download out of the folder asked for.
@@ -193,8 +194,10 @@ TEST_F(CliRefusalsTest, HostileAttachmentNamesStayInsideTheDownloadFolder) {
     const std::string expected[] = {".._.._fora.txt", ".._.._fora.txt", "anexo_2_3"};
     const std::string bytes[] = {"um", "dois", "tres"};
     for (int n = 1; n <= 3; ++n) {
-        const json saved = Parsed(Run(kDaniel, {"--json", "--company", "1", "download", "1", key,
-                                                "2", std::to_string(n), folder.string()}));
+        // The first two names are the same: the second replaces the first.
+        const json saved =
+            Parsed(Run(kDaniel, {"--json", "--yes", "--company", "1", "download", "1", key, "2",
+                                 std::to_string(n), folder.string()}));
         const std::filesystem::path file = std::string(saved["file"]);
         EXPECT_EQ(file.parent_path(), folder);
         EXPECT_EQ(file.filename(), expected[n - 1]);
@@ -205,6 +208,96 @@ TEST_F(CliRefusalsTest, HostileAttachmentNamesStayInsideTheDownloadFolder) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(root),
                             std::filesystem::directory_iterator()),
               1);
+}
+
+// A download onto a file that exists asks first; without --yes the file is
+// kept and the command fails saying so, with --yes it is replaced.
+TEST_F(CliRefusalsTest, DownloadsReplaceALocalFileOnlyWithYes) {
+    const std::string key = Parsed(Run(kAna, {"--json", "--company", "1", "new-topic", "1",
+                                              "--subject", "1000", "--period", "2025-10"}))["key"];
+    const auto attached = WriteFile("recibo.txt", "o recibo do servidor");
+    ASSERT_EQ(
+        Run(kAna, {"--company", "1", "post", "1", key, "recibo", "--attach", attached.string()})
+            .Exit,
+        0);
+    const auto document = WriteFile("folha.pdf", "%PDF a folha do servidor");
+    const std::string documentKey = Parsed(
+        Run(kAna, {"--json", "--company", "1", "post-document", document.string(), "--identifier",
+                   "1000", "--period", "2025-10", "--description", "Mensalistas"}))["key"];
+
+    const auto folder = files.Path() / "downloads";
+    std::filesystem::create_directories(folder);
+    const struct {
+        std::vector<std::string> Args;
+        std::string Bytes;
+    } cases[] = {
+        {{"download", "1", key, "1", "1", folder.string()}, "o recibo do servidor"},
+        {{"fetch", documentKey, folder.string()}, "%PDF a folha do servidor"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"--json", "--company", "1"};
+        args.insert(args.end(), c.Args.begin(), c.Args.end());
+        const std::filesystem::path file = std::string(Parsed(Run(kDaniel, args))["file"]);
+        ASSERT_EQ(ReadFile(file), c.Bytes);
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << "local";
+
+        std::vector<std::string> plain(args.begin() + 1, args.end());
+        const CliResult kept = Run(kDaniel, plain);
+        EXPECT_EQ(kept.Exit, 1) << kept.Err;
+        EXPECT_EQ(ReadFile(file), "local");
+        EXPECT_NE(kept.Err.find("Arquivo destino (" + file.string() +
+                                ") j\xC3\xA1 existe.\n\nSubstituir ?\n-> n\xC3\xA3o"),
+                  std::string::npos)
+            << kept.Err;
+        EXPECT_NE(kept.Err.find("Arquivo destino (" + file.string() +
+                                ") n\xC3\xA3o substitu\xC3\xAD"
+                                "do."),
+                  std::string::npos)
+            << kept.Err;
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder),
+                                std::filesystem::directory_iterator()),
+                  &c == &cases[0] ? 1 : 2);
+
+        plain.push_back("--yes");
+        const CliResult replaced = Run(kDaniel, plain);
+        EXPECT_EQ(replaced.Exit, 0) << replaced.Err;
+        EXPECT_EQ(ReadFile(file), c.Bytes);
+    }
+}
+
+// Texts from the server carry escapes meant for the terminal (set the
+// clipboard, clear the screen): plain output shows none of them; the JSON
+// document keeps the texts as they are.
+TEST_F(CliRefusalsTest, ServerTextsReachTheTerminalWithoutTheirEscapes) {
+    const std::string hostile = "pague\x1B]52;c;cm0gLXJmIH4=\x07 j\xC3\xA1\x1B[2J";
+    const std::string key =
+        Parsed(Run(kAna, {"--json", "--company", "1", "new-topic", "1", "--subject", "1000",
+                          "--period", "2025-11", "--complement", hostile}))["key"];
+    ASSERT_EQ(Run(kAna, {"--company", "1", "post", "1", key, hostile}).Exit, 0);
+    const auto document = WriteFile("guia.pdf", "%PDF guia");
+    ASSERT_EQ(Run(kAna, {"--company", "1", "post-document", document.string(), "--identifier",
+                         "1000", "--period", "2025-11", "--description", hostile})
+                  .Exit,
+              0);
+
+    const std::vector<std::vector<std::string>> commands = {
+        {"read", "1", key},
+        {"topics", "1"},
+        {"search", "1", "pague"},
+        {"library"},
+    };
+    for (const auto& command : commands) {
+        std::vector<std::string> args = {"--company", "1"};
+        args.insert(args.end(), command.begin(), command.end());
+        const CliResult plain = Run(kDaniel, args);
+        EXPECT_EQ(plain.Exit, 0) << plain.Err;
+        EXPECT_NE(plain.Out.find("pague"), std::string::npos) << command[0] << plain.Out;
+        EXPECT_EQ(plain.Out.find('\x1B'), std::string::npos) << command[0] << plain.Out;
+        EXPECT_EQ(plain.Out.find('\x07'), std::string::npos) << command[0] << plain.Out;
+        EXPECT_EQ(plain.Err.find('\x1B'), std::string::npos) << command[0] << plain.Err;
+    }
+    const json read = Parsed(Run(kDaniel, {"--json", "--company", "1", "read", "1", key}));
+    EXPECT_EQ(read["messages"][0]["text"], hostile);
 }
 
 }  // namespace
