@@ -1,9 +1,11 @@
 #include "dataserver/store/block_table.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "dataserver/store/sql_statements.h"
 #include "dataserver/store/stamp_clock.h"
+#include "dataserver/store/store_error.h"
 #include "dataserver/store/transaction.h"
 
 namespace kovra::server {
@@ -28,6 +30,8 @@ void BindAlternate(SqliteStatement& statement, int index, std::string_view key) 
 }
 
 // A key that is a positive decimal number that fits an identifier.
+constexpr std::int64_t kMaxId = std::numeric_limits<std::int32_t>::max();
+
 std::int64_t KeyNumber(std::string_view key) {
     if (key.empty() || key.size() > 10) return 0;
     std::int64_t value = 0;
@@ -103,6 +107,7 @@ void BlockTable::LoadState() {
     lastId_ = meta.Step() ? meta.Int(0) : 0;
     auto maxId = db_.PrepareFixed(sql::kMaxId);
     if (maxId.Step()) lastId_ = std::max(lastId_, maxId.Int(0));
+    lastId_ = std::clamp<std::int64_t>(lastId_, 0, kMaxId);
     meta.Reset();
     meta.BindText(1, kStampName);
     if (meta.Step()) {
@@ -133,6 +138,8 @@ std::int32_t BlockTable::NextId(std::string_view key, IdMode mode) {
             if (!used.Step()) return static_cast<std::int32_t>(number);
         }
     }
+    // Identifiers are never reused, so once the largest was given none is left.
+    if (lastId_ >= kMaxId) throw StoreError("Identificadores esgotados.");
     return static_cast<std::int32_t>(lastId_ + 1);
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "dataserver/store/store_error.h"
 #include "dataserver/store/tests/store_test_support.h"
 
 namespace kovra::server {
@@ -63,6 +64,27 @@ TEST_P(BlockTableTest, IdentifierModes) {
     EXPECT_EQ(table.Insert("0000001000", "", IdMode::Unique, 1).Id, 1000);
     EXPECT_EQ(table.Insert("3_ABC_20200500", "", IdMode::Unique, 1).Id, 1001);
     EXPECT_EQ(table.Insert("000000002", "", IdMode::Unique, 1).Id, 1002) << "2 is taken";
+}
+
+TEST_P(BlockTableTest, NoIdentifierIsGivenPastTheLargest) {
+    // The largest identifier reached through a numeric key, or written as a record's.
+    for (bool byWrite : {false, true}) {
+        TempFolder own;  // a table file of its own
+        auto table =
+            GetParam() ? BlockTable("T", own.Path() / "t.dat", "t.dat") : BlockTable("T", {}, {});
+        if (byWrite) {
+            auto handle = table.Insert("W", "", IdMode::None, 1).Handle;
+            ASSERT_EQ(table.Write(handle, 2147483647, "W", ""), WriteResult::Written);
+        } else {
+            ASSERT_EQ(table.Insert("2147483647", "", IdMode::Unique, 1).Id, 2147483647);
+        }
+        for (auto [key, mode] : {std::pair{"", IdMode::Sequence}, {"ABC", IdMode::Unique}}) {
+            EXPECT_THROW(table.Insert(key, "", mode, 1), StoreError) << byWrite;
+        }
+        EXPECT_EQ(table.Count(), 1);
+        EXPECT_EQ(table.Insert("77", "", IdMode::Unique, 1).Id, 77) << "free numbers still serve";
+        EXPECT_EQ(table.Insert("N", "", IdMode::None, 1).Id, 0);
+    }
 }
 
 TEST_P(BlockTableTest, PrefixReadsAreKeyRangesSoWildcardCharactersAreOrdinary) {
