@@ -47,6 +47,10 @@ std::shared_ptr<BlockTable> BlockRegistry::Acquire(const std::string& name,
 }
 
 int BlockRegistry::Enter(int session, const std::string& name, const std::string& clientFile) {
+    if (auto held = sessionEntries_.find(session);
+        held != sessionEntries_.end() && held->second >= kMaxSessionEntries) {
+        throw StoreError("Tabelas abertas demais nesta conex\xE3o.");
+    }
     auto table = Acquire(name, clientFile);
     for (const auto& record : ImportRecordFiles(*table, recordFileScan_)) {
         Notify(*table, {record.Handle, record.Id, record.Key, kEventInserted});
@@ -59,6 +63,7 @@ int BlockRegistry::Enter(int session, const std::string& name, const std::string
         state.KeyOrder = false;
     }
     state.Entries.push_back(number);
+    ++sessionEntries_[session];
     return number;
 }
 
@@ -67,6 +72,7 @@ bool BlockRegistry::Leave(int session, int entry) {
     if (found == entries_.end() || found->second.Session != session) return false;
     auto table = found->second.Table;
     entries_.erase(found);
+    if (--sessionEntries_[session] == 0) sessionEntries_.erase(session);
     for (auto it = sessionTables_.begin(); it != sessionTables_.end();) {
         auto& list = it->second.Entries;
         if (it->first.first == session) std::erase(list, entry);

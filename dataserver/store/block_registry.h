@@ -41,6 +41,9 @@ struct SessionTable {
     std::vector<int> Entries;
 };
 
+// Entries one session may hold at once; each may keep a table file open.
+inline constexpr std::size_t kMaxSessionEntries = 4096;
+
 class BlockRegistry {
   public:
     // At most `idleTables` file tables stay open without entries.
@@ -50,7 +53,7 @@ class BlockRegistry {
 
     // Opens the table for a new entry of the session and answers the entry
     // number. An empty client file opens the table in memory. Raises
-    // StoreError for a refused path.
+    // StoreError for a refused path and past the session's entry limit.
     int Enter(int session, const std::string& name, const std::string& clientFile);
     bool Leave(int session, int entry);
     SessionTable* Find(int session, std::string_view name);
@@ -110,6 +113,7 @@ class BlockRegistry {
     std::unordered_map<std::string, std::string> spellings_;
     std::size_t idleLimit_ = 0;
     std::map<int, Entry> entries_;
+    std::map<int, std::size_t> sessionEntries_;  // by session, never zero
     std::map<std::pair<int, std::string>, SessionTable> sessionTables_;
     RecordFileScan recordFileScan_;
     int nextEntry_ = 1;

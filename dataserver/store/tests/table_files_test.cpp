@@ -12,6 +12,7 @@
 
 #include "dataclient/codec/text_lines.h"
 #include "dataserver/store/block_registry.h"
+#include "dataserver/store/store_error.h"
 #include "dataserver/store/tests/store_test_support.h"
 
 namespace kovra::server {
@@ -112,6 +113,23 @@ TEST_F(TableFilesTest, ARecordFileWrittenThroughTheServerJoinsItsTableAtTheNextE
     a_.Enter("ARQ", archive);
     auto record = a_.Block(rq::BCGetInfo("ARQ"));
     EXPECT_EQ(record.RecordCount, 1);
+}
+
+TEST(SessionEntries, OneSessionHoldsAtMostItsLimitOfEntries) {
+    TempFolder folder;
+    BlockRegistry registry(folder.Path(), 2);
+    std::vector<int> entries;
+    for (std::size_t n = 0; n < kMaxSessionEntries; ++n)
+        entries.push_back(registry.Enter(1, "T", ""));
+    EXPECT_THROW(registry.Enter(1, "T", ""), StoreError);
+    EXPECT_THROW(registry.Enter(1, "U", "u.dat"), StoreError);
+    EXPECT_FALSE(std::filesystem::exists(folder.Path() / "u.dat")) << "refused before opening";
+    EXPECT_GT(registry.Enter(2, "T", ""), 0) << "other sessions are not limited by it";
+    ASSERT_TRUE(registry.Leave(1, entries.back()));
+    EXPECT_GT(registry.Enter(1, "U", "u.dat"), 0) << "an entry left makes room";
+    EXPECT_THROW(registry.Enter(1, "T", ""), StoreError);
+    registry.CloseSession(1);
+    EXPECT_GT(registry.Enter(1, "T", ""), 0) << "a session's entries end with it";
 }
 
 TEST(IdleTables, TheLeastRecentlyLeftIsClosedFirstAndAnEntryTakesItBack) {
