@@ -13,6 +13,9 @@ namespace {
 constexpr std::int32_t kMaxBlockRecords = 10000;
 constexpr std::size_t kMaxBlockText = 4 * 1024 * 1024;
 constexpr std::int32_t kBlockChunk = 500;
+// A record must fit one reply (at most 9,999,999 bytes with its head) when
+// read on its own, or no client could ever read it back.
+constexpr std::size_t kMaxRecordData = 4 * 1024 * 1024;
 
 RecordBlockReply Status(const BlockTable* table, bool ok, std::string text = {}) {
     RecordBlockReply reply;
@@ -38,6 +41,12 @@ std::string KeyParam(const RequestParams& params, std::string_view name) {
     auto key = params.TextOr(name, "");
     if (key.size() > kMaxKeyLength) throw StoreError("Chave com mais de 255 caracteres.");
     return key;
+}
+
+std::string DataParam(const RequestParams& params) {
+    auto data = params.TextOr("SDDADOS", "");
+    if (data.size() > kMaxRecordData) throw StoreError("Registro grande demais.");
+    return data;
 }
 
 std::string TrimmedFile(const RequestParams& params) {
@@ -125,7 +134,7 @@ RecordBlockReply BlockCommands::Leave(int session, const RequestParams& params) 
 
 RecordBlockReply BlockCommands::Insert(const Call& call) {
     auto key = KeyParam(call.Params, "SDCHAVE");
-    auto data = call.Params.TextOr("SDDADOS", "");
+    auto data = DataParam(call.Params);
     IdMode mode = call.Params.Flag("SDBOOLEAN")    ? IdMode::Unique
                   : call.Params.Flag("SDBOOLEAN2") ? IdMode::Sequence
                                                    : IdMode::None;
@@ -148,7 +157,7 @@ RecordBlockReply BlockCommands::Write(const Call& call) {
     auto handle = call.Params.Int("SDINTEGER");
     auto id = call.Params.Int("SDID");
     auto key = KeyParam(call.Params, "SDCHAVE");
-    switch (call.Table.Write(handle, id, key, call.Params.TextOr("SDDADOS", ""))) {
+    switch (call.Table.Write(handle, id, key, DataParam(call.Params))) {
         case WriteResult::NoRecord:
             return Status(&call.Table, false, "Registro n\xE3o encontrado.");
         case WriteResult::KeyTaken:

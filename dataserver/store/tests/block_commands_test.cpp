@@ -257,5 +257,24 @@ TEST_F(BlockCommandsTest, BadRequestsAreErrorRepliesAndChangeNothing) {
     EXPECT_FALSE(notOpen.Text.empty());
 }
 
+TEST_F(BlockCommandsTest, RecordsTooLargeForOneReplyAreRefused) {
+    a_.Enter("T");
+    const std::size_t largest = 4 * 1024 * 1024;
+    auto stored = a_.Block(rq::BCHandleNew("T", 1, false, true, "K", std::string(largest, 'd')));
+    ASSERT_TRUE(stored.Ok);
+    auto read = a_.Block(rq::BCHandleRead("T", stored.FirstValue));
+    EXPECT_EQ(read.Body.size(), largest) << "the largest record reads back whole";
+
+    const std::string tooLarge(largest + 1, 'd');
+    for (auto request : {rq::BCHandleNew("T", 1, false, true, "L", tooLarge),
+                         rq::BCHandleWrite("T", stored.FirstValue, 0, "K", tooLarge, true)}) {
+        auto reply = a_.Send(request);
+        EXPECT_NE(reply.ResultCode, 0) << request.Command;
+        EXPECT_EQ(reply.Message, "Registro grande demais.") << request.Command;
+    }
+    EXPECT_EQ(a_.Block(rq::BCGetInfo("T")).RecordCount, 1);
+    EXPECT_EQ(a_.Block(rq::BCHandleRead("T", stored.FirstValue)).Body.size(), largest);
+}
+
 }  // namespace
 }  // namespace kovra::server
