@@ -17,6 +17,9 @@ constexpr std::size_t kMaxComponent = 255;
 // may read or replace them.
 constexpr std::string_view kReservedRootNames[] = {"DATASERVER.INI", "DATASERVER.INI.TMP"};
 constexpr std::size_t kMaxPath = 1024;
+// The database's own files beside a table file: writing, cutting or removing
+// one would destroy changes the table has committed.
+constexpr std::string_view kTableSideSuffixes[] = {"-WAL", "-SHM", "-JOURNAL"};
 
 std::string Refusal(std::string_view clientPath, std::string_view why) {
     std::string text = "Caminho inv\xE1lido (";
@@ -87,6 +90,18 @@ std::optional<std::filesystem::path> FindEntry(const std::filesystem::path& fold
     return best;
 }
 
+// True when the path names a side file of a file that exists.
+bool IsTableSideFile(const std::filesystem::path& root, std::string_view path) {
+    auto folded = FileNameFold(path);
+    for (auto suffix : kTableSideSuffixes) {
+        if (folded.size() <= suffix.size() || !folded.ends_with(suffix)) continue;
+        auto base = MapClientPath(root, path.substr(0, path.size() - suffix.size()));
+        std::error_code ec;
+        return base.Ok() && std::filesystem::is_regular_file(base.Path, ec);
+    }
+    return false;
+}
+
 }  // namespace
 
 MappedPath MapClientPath(const std::filesystem::path& root, std::string_view clientPath) {
@@ -95,6 +110,10 @@ MappedPath MapClientPath(const std::filesystem::path& root, std::string_view cli
     auto trimmed = TrimBlanks(clientPath);
     if (auto why = SplitComponents(trimmed, parts); !why.empty()) {
         result.Error = Refusal(clientPath, why);
+        return result;
+    }
+    if (IsTableSideFile(root, trimmed)) {
+        result.Error = Refusal(clientPath, "arquivo auxiliar de tabela");
         return result;
     }
     std::filesystem::path current = root;

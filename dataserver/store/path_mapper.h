@@ -9,8 +9,9 @@
 // ":" anywhere (drive letters, alternate streams), an empty component other
 // than one trailing separator, a component that begins with "." ("." and
 // ".." climb; other dot names are the server's own and are not served), the
-// server's settings file at the root, and components or paths too long for
-// the file system.
+// server's settings file at the root, components or paths too long for the
+// file system, and the database's side files of an existing file (its name
+// followed by "-wal", "-shm" or "-journal").
 #pragma once
 
 #include <filesystem>

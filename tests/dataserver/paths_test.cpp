@@ -41,5 +41,32 @@ TEST(StorePaths, EveryPathCommandRefusesPathsOutsideTheOffice) {
     EXPECT_TRUE(client.Byte(rq::CriaDir("Kovra\\Novo")));
 }
 
+TEST(StorePaths, TheDatabaseSideFilesOfAFileAreRefused) {
+    DataServerProcess server;
+    StoreWire client(server);
+    const auto dir = server.OfficeDir();
+    std::ofstream(dir / "t.dat") << "tabela";
+    for (const std::string suffix : {"-wal", "-shm", "-journal"}) {
+        std::ofstream(dir / ("t.dat" + suffix)) << "log";
+    }
+    for (const std::string suffix : {"-wal", "-SHM", "-Journal"}) {
+        const std::string path = "T.DAT" + suffix;
+        for (auto request :
+             {rq::AIOpen(path), rq::AIOpenSingle(path), rq::AICreateSingle(path, 71),
+              rq::AICreateSingle(path, 72), rq::FileDelete(path), rq::FileExists(path)}) {
+            auto reply = client.Send(request);
+            EXPECT_NE(reply.ResultCode, 0) << request.Command << " " << path;
+        }
+    }
+    for (const std::string suffix : {"-wal", "-shm", "-journal"}) {
+        std::ifstream in(dir / ("t.dat" + suffix));
+        std::string content((std::istreambuf_iterator<char>(in)), {});
+        EXPECT_EQ(content, "log") << suffix;
+    }
+    // Without the file beside it such a name is an ordinary file.
+    EXPECT_TRUE(client.Upload("sozinho.txt-wal", "livre"));
+    EXPECT_EQ(client.Download("sozinho.txt-wal"), "livre");
+}
+
 }  // namespace
 }  // namespace kovra::testing_support
