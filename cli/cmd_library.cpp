@@ -8,6 +8,7 @@
 #include "cli/saving.h"
 #include "cli/section_work.h"
 #include "cli/terminal_text.h"
+#include "dataclient/server_error.h"
 #include "filestore/file_link.h"
 #include "filestore/store_download.h"
 #include "filestore/store_editing.h"
@@ -30,8 +31,13 @@ struct Library {
     }
     ~Library() {
         if (!Store.Client().IsActive()) return;
-        Store.Close();
-        Identifiers.Close();
+        // The data client already showed a failed close; the command's result
+        // stands, and a throw here would end the program.
+        try {
+            Store.Close();
+            Identifiers.Close();
+        } catch (const EServidorDadosError&) {
+        }
     }
     Library(const Library&) = delete;
     Library& operator=(const Library&) = delete;

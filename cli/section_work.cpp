@@ -1,5 +1,6 @@
 #include "cli/section_work.h"
 
+#include "dataclient/server_error.h"
 #include "foundation/date_time.h"
 #include "foundation/file_store_codes.h"
 #include "foundation/message_port.h"
@@ -15,8 +16,13 @@ SectionWork::SectionWork(Session& session, std::string_view sectionTable)
 
 SectionWork::~SectionWork() {
     if (!session_.Client().IsActive()) return;
-    if (opened_) session_.Sections().CloseSectionTable(section_, false);
-    users_.Close();
+    // The data client already showed a failed close; a throw here would end
+    // the program.
+    try {
+        if (opened_) session_.Sections().CloseSectionTable(section_, false);
+        users_.Close();
+    } catch (const EServidorDadosError&) {
+    }
 }
 
 bool SectionWork::Open(bool counts) {
