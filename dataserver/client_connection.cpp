@@ -2,6 +2,7 @@
 
 #include <malloc.h>
 
+#include <algorithm>
 #include <exception>
 #include <mutex>
 
@@ -12,6 +13,11 @@ namespace {
 // Past this many unsent bytes the connection stops reading requests until the
 // client has taken its replies.
 constexpr std::size_t kOutgoingBacklog = std::size_t{8} << 20;
+
+// Before authenticating, a client needs to send one small request: anything
+// larger would let an unknown peer make the server unpack and hold megabytes.
+constexpr std::size_t kLoginUnpackedBytes = std::size_t{64} << 10;
+constexpr std::size_t kLoginReceiveBytes = std::size_t{128} << 10;
 
 // Pieces of files of half a megabyte pass through several buffers per reply,
 // many times a second. By default the allocator hands the top of the heap
@@ -35,20 +41,45 @@ ClientConnection::ClientConnection(asio::ip::tcp::socket socket, int sessionId,
       session_{sessionId, false},
       dispatcher_(dispatcher),
       onClosed_(std::move(onClosed)),
-      channel_(limits.ReceiveBytes, limits.UnpackedBytes) {
+      limits_(limits),
+      channel_(limits.ReceiveBytes, limits.UnpackedBytes),
+      loginTimer_(socket_.get_executor()) {
     KeepReplyMemory();
+    ApplySessionLimits();
 }
 
 void ClientConnection::Start() {
     asio::error_code ignored;
     socket_.set_option(asio::ip::tcp::no_delay(true), ignored);
     socket_.non_blocking(true, ignored);
+    ArmLoginTimer();
     ReadMore();
+}
+
+void ClientConnection::ArmLoginTimer() {
+    loginTimer_.expires_after(limits_.LoginTime);
+    loginTimer_.async_wait([self = shared_from_this()](const asio::error_code& error) {
+        if (!error && !self->session_.Authenticated) self->Close();
+    });
+}
+
+void ClientConnection::ApplySessionLimits() {
+    if (session_.Authenticated) {
+        channel_.SetUnpackLimit(limits_.UnpackedBytes);
+        loginTimer_.cancel();
+    } else {
+        channel_.SetUnpackLimit(std::min(limits_.UnpackedBytes, kLoginUnpackedBytes));
+    }
+}
+
+bool ClientConnection::ReceiveAllowed(std::size_t count) const {
+    return session_.Authenticated || channel_.HeldBytes() + count <= kLoginReceiveBytes;
 }
 
 void ClientConnection::Close() {
     if (closed_) return;
     closed_ = true;
+    loginTimer_.cancel();
     asio::error_code ignored;
     socket_.shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
     socket_.close(ignored);
@@ -78,28 +109,38 @@ void ClientConnection::ReadMore() {
 void ClientConnection::OnRead(const asio::error_code& error, std::size_t count) {
     reading_ = false;
     if (closed_) return;
-    if (error) {
+    if (error || !ReceiveAllowed(count)) {
         Close();
         return;
     }
     try {
         channel_.Append(readBuffer_.data(), count);
+    } catch (const std::exception&) {
+        Close();
+        return;
+    }
+    if (AnswerGuarded()) ReadMore();
+}
+
+bool ClientConnection::AnswerGuarded() {
+    try {
         AnswerFrames();
     } catch (const std::exception&) {
         // Out of memory or the like while serving this client: it loses its
         // connection, the server and the other clients go on.
         dispatching_ = false;
         Close();
-        return;
+        return false;
     }
-    ReadMore();
+    return !closed_;
 }
 
 void ClientConnection::AnswerFrames() {
     auto sendInterim = [this](const ReplyEnvelope& interim) { Send(interim); };
     std::string_view message;
     for (;;) {
-        if (closed_) return;
+        // The rest waits in the channel until the client takes its replies.
+        if (closed_ || OutgoingBacklogged()) return;
         auto taken = channel_.TakeMessage(message);
         if (taken == FrameChannel::Taken::Nothing) return;
         if (taken == FrameChannel::Taken::Damaged) {
@@ -109,6 +150,7 @@ void ClientConnection::AnswerFrames() {
         dispatching_ = true;
         auto reply = dispatcher_.Dispatch(session_, message, sendInterim);
         dispatching_ = false;
+        ApplySessionLimits();
         if (closed_) {
             NotifyClosed();
             return;
@@ -166,7 +208,7 @@ void ClientConnection::OnWritten(const asio::error_code& error) {
         return;
     }
     Flush();
-    ReadMore();
+    if (AnswerGuarded()) ReadMore();
 }
 
 bool ClientConnection::OutgoingBacklogged() const {

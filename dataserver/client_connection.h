@@ -6,13 +6,19 @@
 //
 // Writes first go straight to the non-blocking socket; what the socket does
 // not take is queued and written asynchronously, so a client that stops
-// reading holds up only itself. While that queue is long, reading pauses.
+// reading holds up only itself. While that queue is long, neither reading nor
+// answering the requests already received goes on; both resume once the
+// queue has gone out.
+//
+// Until the connection has authenticated it may send only small frames and
+// must authenticate within its login time; otherwise it is closed.
 //
 // Thread rules: everything runs on the event loop's one thread.
 #pragma once
 
 #include <array>
 #include <asio.hpp>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -25,6 +31,7 @@ namespace kovra::server {
 struct ConnectionLimits {
     std::size_t ReceiveBytes = 0;   // unframed bytes held
     std::size_t UnpackedBytes = 0;  // plain size of one message
+    std::chrono::seconds LoginTime{30};
 };
 
 class ClientConnection : public std::enable_shared_from_this<ClientConnection> {
@@ -43,12 +50,17 @@ class ClientConnection : public std::enable_shared_from_this<ClientConnection> {
     int SessionId() const { return session_.SessionId; }
 
   private:
+    void ArmLoginTimer();
+    void ApplySessionLimits();
+    bool ReceiveAllowed(std::size_t count) const;
     void ReadMore();
     void OnRead(const asio::error_code& error, std::size_t count);
     void AnswerFrames();
     void Send(const ReplyEnvelope& reply);
     void Flush();
     void OnWritten(const asio::error_code& error);
+    // False when serving this client failed and its connection was closed.
+    bool AnswerGuarded();
     bool OutgoingBacklogged() const;
     void NotifyClosed();
 
@@ -56,7 +68,9 @@ class ClientConnection : public std::enable_shared_from_this<ClientConnection> {
     SessionState session_;
     RequestDispatcher& dispatcher_;
     ClosedHandler onClosed_;
+    ConnectionLimits limits_;
     FrameChannel channel_;
+    asio::steady_timer loginTimer_;
     std::array<char, 64 * 1024> readBuffer_{};
     std::string envelope_;  // reused for every reply
     WireBytes pending_;     // framed bytes not yet handed to the socket

@@ -49,6 +49,8 @@ class FrameChannel {
     FrameChannel& operator=(const FrameChannel&) = delete;
 
     void Append(const char* bytes, std::size_t count);
+    // Applies to the frames taken from now on.
+    void SetUnpackLimit(std::size_t limit) { zip_.SetUnpackLimit(limit); }
 
     enum class Taken { Nothing, Message, Damaged };
     // Takes the next complete frame out. A message view stays valid until the

@@ -20,6 +20,7 @@ namespace {
 constexpr std::size_t kMinUnpackedBytes = std::size_t{1} << 16;
 constexpr std::size_t kMaxUnpackedBytes = std::size_t{1} << 30;
 constexpr std::size_t kMostIdleTables = 65536;
+constexpr int kMostLoginSeconds = 3600;
 
 std::string_view Trim(std::string_view text) {
     auto first = text.find_first_not_of(" \t\r");
@@ -68,6 +69,11 @@ std::string ApplySetting(std::string_view name, std::string_view value, ServerSe
     } else if (name == "IDLE_TABLES") {
         if (!ReadNumber(value, out.IdleTables) || out.IdleTables > kMostIdleTables) {
             return "IDLE_TABLES must be a number from 0 to 65536";
+        }
+    } else if (name == "LOGIN_SECONDS") {
+        if (!ReadNumber(value, out.LoginSeconds) || out.LoginSeconds < 1 ||
+            out.LoginSeconds > kMostLoginSeconds) {
+            return "LOGIN_SECONDS must be a number from 1 to 3600";
         }
     } else {
         return "unknown setting " + std::string(name);
@@ -118,7 +124,8 @@ std::string FormatSettings(const ServerSettings& settings) {
          << "SERVER_VERSION=" << settings.ServerVersion << "\n"
          << "SERVER_DESCRIPTION=" << settings.ServerDescription << "\n"
          << "MAX_UNPACKED_BYTES=" << settings.MaxUnpackedBytes << "\n"
-         << "IDLE_TABLES=" << settings.IdleTables << "\n";
+         << "IDLE_TABLES=" << settings.IdleTables << "\n"
+         << "LOGIN_SECONDS=" << settings.LoginSeconds << "\n";
     return text.str();
 }
 

@@ -17,6 +17,8 @@ inline constexpr std::string_view kDefaultServerDescription = "Servidor de dados
 inline constexpr std::size_t kDefaultMaxUnpackedBytes = std::size_t{64} << 20;
 // Table files kept open after their last entry leaves (about 80 KiB each).
 inline constexpr std::size_t kDefaultIdleTables = 2048;
+// A connection that has not authenticated within this many seconds is closed.
+inline constexpr int kDefaultLoginSeconds = 30;
 
 struct ServerSettings {
     int Port = 499;
@@ -27,6 +29,7 @@ struct ServerSettings {
     std::string ServerDescription{kDefaultServerDescription};
     std::size_t MaxUnpackedBytes = kDefaultMaxUnpackedBytes;
     std::size_t IdleTables = kDefaultIdleTables;
+    int LoginSeconds = kDefaultLoginSeconds;
 };
 
 std::filesystem::path SettingsPath(const std::filesystem::path& officeDir);

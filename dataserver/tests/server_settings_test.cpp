@@ -21,10 +21,11 @@ TEST(ServerSettings, DefaultsAndOverrides) {
     EXPECT_EQ(settings.ServerName.size(), 31u);
     EXPECT_EQ(settings.MaxUnpackedBytes, 64u << 20);
     EXPECT_EQ(settings.IdleTables, 2048u);
+    EXPECT_EQ(settings.LoginSeconds, 30);
 
     ASSERT_EQ(ParseSettings("# comment\r\n PORT = 5000 \r\nADDRESS=0.0.0.0\nSERVER_NAME=X Y\n"
                             "SERVER_VERSION=20230101.00\nSERVER_DESCRIPTION=Escrit\xF3rio\n"
-                            "MAX_UNPACKED_BYTES=1048576\nIDLE_TABLES=0\n",
+                            "MAX_UNPACKED_BYTES=1048576\nIDLE_TABLES=0\nLOGIN_SECONDS=5\n",
                             settings),
               "");
     EXPECT_EQ(settings.Port, 5000);
@@ -34,6 +35,7 @@ TEST(ServerSettings, DefaultsAndOverrides) {
     EXPECT_EQ(settings.ServerDescription, "Escrit\xF3rio");
     EXPECT_EQ(settings.MaxUnpackedBytes, 1048576u);
     EXPECT_EQ(settings.IdleTables, 0u);
+    EXPECT_EQ(settings.LoginSeconds, 5);
 }
 
 TEST(ServerSettings, MistakesAreReportedNotIgnored) {
@@ -54,6 +56,8 @@ TEST(ServerSettings, MistakesAreReportedNotIgnored) {
         {token + "IDLE_TABLES=65537\n", "IDLE_TABLES"},
         {token + "IDLE_TABLES=-1\n", "IDLE_TABLES"},
         {token + "SERVER_NAME=\n", "SERVER_NAME"},
+        {token + "LOGIN_SECONDS=0\n", "LOGIN_SECONDS"},
+        {token + "LOGIN_SECONDS=3601\n", "LOGIN_SECONDS"},
     };
     for (const auto& c : cases) {
         ServerSettings settings;
