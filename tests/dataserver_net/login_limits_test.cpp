@@ -24,7 +24,7 @@ constexpr std::size_t kKiB = 1024;
 constexpr std::size_t kMiB = 1024 * kKiB;
 constexpr milliseconds kCloseWait{5000};
 
-// A well-formed request of `size` plain bytes.
+// A well-formed request of `size` plain bytes (its data may hold 9,999,999).
 std::string RequestOfSize(std::size_t size, int number) {
     const std::size_t head = NumberedEnvelope(rq::AIWrite(1, "w"), number).size() - 1;
     return NumberedEnvelope(rq::AIWrite(1, std::string(size - head, 'w')), number);
@@ -79,13 +79,13 @@ TEST(LoginLimits, SmallRequestsBeforeAndLargeOnesAfterAuthenticatingAreAnswered)
 
 TEST(LoginLimits, FramesDeclaringMegabytesDoNotPinServerMemory) {
     DataServerProcess server;
-    const std::string frame = Framed(Compressed(RequestOfSize(32 * kMiB, 9)));
+    const std::string frame = Framed(Compressed(RequestOfSize(9 * kMiB, 9)));
     ASSERT_LT(frame.size(), 64 * kKiB);
     ExpectServed(server);
     const std::size_t before = ResidentBytes(server.Pid());
     ASSERT_GT(before, 0u);
     std::vector<std::unique_ptr<WireClient>> victims;
-    for (int i = 0; i < 12; ++i) {
+    for (int i = 0; i < 16; ++i) {
         victims.push_back(std::make_unique<WireClient>());
         ASSERT_TRUE(victims.back()->Connect(server.Port()));
         victims.back()->SendRaw(frame);
@@ -94,7 +94,7 @@ TEST(LoginLimits, FramesDeclaringMegabytesDoNotPinServerMemory) {
         EXPECT_TRUE(victim->WaitClosed(milliseconds(2000)));
     ExpectServed(server);
     const std::size_t after = ResidentBytes(server.Pid());
-    EXPECT_LT(after, before + 64 * kMiB) << "12 connections of 32 MiB each were held";
+    EXPECT_LT(after, before + 64 * kMiB) << "16 connections of 9 MiB each were held";
 }
 
 TEST(LoginLimits, ConnectionsThatDoNotAuthenticateInTimeAreClosed) {
