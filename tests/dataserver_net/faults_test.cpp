@@ -7,6 +7,7 @@
 
 #include "dataclient/codec/request_builders.h"
 #include "protocol/frame_markers.h"
+#include "tests/dataserver_net/raw_frames.h"
 #include "tests/support/data_server_process.h"
 #include "tests/support/wire_client.h"
 
@@ -17,36 +18,6 @@ using namespace std::string_literals;
 namespace rq = requests;
 
 constexpr std::size_t kCap = 1 << 20;
-
-std::string Envelope(RequestEnvelope request, int number) {
-    request.RequestNumber = number;
-    std::string bytes;
-    EncodeRequest(request, bytes);
-    return bytes;
-}
-
-std::string Framed(std::string_view compressed) {
-    return std::string(kFrameStartMarker) + std::string(compressed) + std::string(kFrameEndMarker);
-}
-
-std::string Compressed(std::string_view plain, int level = 1) {
-    std::string out(ZSTD_compressBound(plain.size()), '\0');
-    out.resize(ZSTD_compress(out.data(), out.size(), plain.data(), plain.size(), level));
-    return out;
-}
-
-// A zstd frame that does not declare its plain size, as a streaming writer makes.
-std::string CompressedWithoutSize(std::string_view plain) {
-    ZSTD_CCtx* context = ZSTD_createCCtx();
-    std::string out(ZSTD_compressBound(plain.size()) + 64, '\0');
-    ZSTD_inBuffer in{plain.data(), plain.size(), 0};
-    ZSTD_outBuffer sink{out.data(), out.size(), 0};
-    while (ZSTD_compressStream2(context, &sink, &in, ZSTD_e_end) != 0) {
-    }
-    ZSTD_freeCCtx(context);
-    out.resize(sink.pos);
-    return out;
-}
 
 class FaultsTest : public ::testing::Test {
   protected:
@@ -80,7 +51,7 @@ class FaultsTest : public ::testing::Test {
 };
 
 TEST_F(FaultsTest, DamagedFramesCloseTheirConnectionOnly) {
-    const auto good = Compressed(Envelope(rq::BCGetInfo("T"), 50));
+    const auto good = Compressed(NumberedEnvelope(rq::BCGetInfo("T"), 50));
     auto brokenMagic = good;
     brokenMagic[0] ^= 0x7F;
     const std::string damages[] = {
@@ -102,7 +73,7 @@ TEST_F(FaultsTest, DamagedFramesCloseTheirConnectionOnly) {
 }
 
 TEST_F(FaultsTest, FramesInflatingPastTheCapCloseTheConnection) {
-    auto bomb = Envelope(rq::BCGetInfo("T"), 60);
+    auto bomb = NumberedEnvelope(rq::BCGetInfo("T"), 60);
     bomb.resize(2 * kCap, 'A');
     for (const auto& packed : {Compressed(bomb, 19), CompressedWithoutSize(bomb)}) {
         WireClient victim;
@@ -181,7 +152,7 @@ TEST_F(FaultsTest, UnknownCommandsAndBadParametersAreRefusedByName) {
 TEST_F(FaultsTest, RequestsSentTogetherAreAnsweredInArrivalOrder) {
     std::string both;
     for (int number : {201, 202, 203}) {
-        both += Framed(Compressed(Envelope(rq::BCGetInfo("KOVRAUSUARIOS"), number)));
+        both += Framed(Compressed(NumberedEnvelope(rq::BCGetInfo("KOVRAUSUARIOS"), number)));
     }
     ASSERT_TRUE(client.SendRaw(both));
     for (int number : {201, 202, 203}) {
@@ -192,7 +163,7 @@ TEST_F(FaultsTest, RequestsSentTogetherAreAnsweredInArrivalOrder) {
 }
 
 TEST_F(FaultsTest, AHalfSentFrameHoldsUpOnlyItsOwnConnection) {
-    auto frame = Framed(Compressed(Envelope(rq::BCGetInfo("KOVRAUSUARIOS"), 300)));
+    auto frame = Framed(Compressed(NumberedEnvelope(rq::BCGetInfo("KOVRAUSUARIOS"), 300)));
     ASSERT_TRUE(client.SendRaw(frame.substr(0, frame.size() / 2)));
     ExpectServerStillServes();
     ASSERT_TRUE(client.SendRaw(frame.substr(frame.size() / 2)));
