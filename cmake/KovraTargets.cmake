@@ -32,6 +32,25 @@ function(kovra_tests name)
         PROPERTIES ENVIRONMENT "KOVRA_BUILD_DIR=${PROJECT_BINARY_DIR};${ARG_ENVIRONMENT}")
 endfunction()
 
+# kovra_qt_tests(<name> SOURCES ... DEPS ...): tests that need a QApplication.
+# They run offscreen, with a main of ours that creates the application first.
+function(kovra_qt_tests name)
+    if(NOT KOVRA_TESTS)
+        return()
+    endif()
+    cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;ENVIRONMENT" ${ARGN})
+    set(target kovra_${name}_tests)
+    add_executable(${target} ${ARG_SOURCES})
+    set_target_properties(${target} PROPERTIES AUTOMOC ON)
+    target_compile_options(${target} PRIVATE ${KOVRA_WARNINGS})
+    target_link_libraries(${target} PRIVATE ${ARG_DEPS} kovra_uikit_testing Qt6::Test GTest::gtest GTest::gmock)
+    gtest_discover_tests(${target}
+        DISCOVERY_TIMEOUT 60
+        DISCOVERY_EXTRA_ARGS -platform offscreen
+        PROPERTIES ENVIRONMENT
+            "KOVRA_BUILD_DIR=${PROJECT_BINARY_DIR};QT_QPA_PLATFORM=offscreen;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan_qt.supp;${ARG_ENVIRONMENT}")
+endfunction()
+
 # kovra_program(<name> SOURCES ... DEPS ...)
 function(kovra_program name)
     cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
