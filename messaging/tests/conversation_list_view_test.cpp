@@ -149,7 +149,7 @@ TEST(ConversationListColumns, CellTexts) {
     const Case cases[] = {
         {kColumnLastUpdate, ""},        {kColumnMessages, ""},
         {kColumnCompany, ""},           {kColumnDepartment, "Fiscal"},
-        {kColumnPeriod, "05/2025"},      {kColumnCreated, "03/05/2025  8:05:09"},
+        {kColumnPeriod, "05/2025"},     {kColumnCreated, "03/05/2025  8:05:09"},
         {kColumnAuthor, "USRCTB00001"},
     };
     for (const Case& c : cases)
