@@ -43,4 +43,8 @@ class CliMessagePort : public MessagePort {
 // as one line break each; trailing breaks dropped.
 std::string TerminalLines(std::string_view cp1252);
 
+// A system text as lines for the JSON report (still cp1252): "\r\n" and "\r"
+// as "\n"; trailing breaks dropped.
+std::string MessageLines(std::string_view cp1252);
+
 }  // namespace kovra::cli

@@ -60,7 +60,9 @@ void tKovraGerenteConversa::WithdrawPost(const tKovraMensagemIndividual& message
         // Shown by the data client; what stands is told below.
     }
     if (withdrawn) {
-        ShowError(failure + "A mensagem n\xE3o foi inclu\xED" "da.");
+        ShowError(failure +
+                  "A mensagem n\xE3o foi inclu\xED"
+                  "da.");
         return;
     }
     unfinishedPost_ = number;
