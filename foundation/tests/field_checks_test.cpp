@@ -47,8 +47,12 @@ TEST(LineFieldTest, RefusesWhatTheListCannotKeepNamingTheFirstOffence) {
         EXPECT_EQ(check.Problem, c.Problem);
         EXPECT_EQ(check.Position, c.Position);
         EXPECT_TRUE(check.Text.empty());
-        if (c.Problem == FieldProblem::kCharacter) EXPECT_EQ(check.Character, c.Character);
-        if (c.Message != nullptr) EXPECT_EQ(check.Message, c.Message);
+        if (c.Problem == FieldProblem::kCharacter) {
+            EXPECT_EQ(check.Character, c.Character);
+        }
+        if (c.Message != nullptr) {
+            EXPECT_EQ(check.Message, c.Message);
+        }
         EXPECT_FALSE(check.Message.empty());
     }
 }
@@ -105,7 +109,9 @@ TEST(TextFieldTest, RefusesCharactersAndTheFormatsOwnMarks) {
         const FieldCheck check = CheckTextField(kUnlimited, c.Utf8);
         EXPECT_EQ(check.Problem, c.Problem);
         EXPECT_EQ(check.Position, c.Position);
-        if (c.Message != nullptr) EXPECT_EQ(check.Message, c.Message);
+        if (c.Message != nullptr) {
+            EXPECT_EQ(check.Message, c.Message);
+        }
     }
 }
 
