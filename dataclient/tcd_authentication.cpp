@@ -58,8 +58,9 @@ std::string TCD::NotADataServerText(int code) {
     }
     if (code != kErrTimeout) return {};
     const int32_t ms = installation_.AuthenticationReplyMs;
-    const std::string time = ms % 1000 == 0 ? std::to_string(ms / 1000) + " segundos"
-                                            : std::to_string(ms) + " milissegundos";
+    const std::string time = ms == 1000       ? std::string("1 segundo")
+                             : ms % 1000 == 0 ? std::to_string(ms / 1000) + " segundos"
+                                              : std::to_string(ms) + " milissegundos";
     return peer + " n\xE3o respondeu como Servidor de Dados em " + time + ".";
 }
 
