@@ -104,7 +104,9 @@ void CuttingProxy::Run() {
                 ClosePair(pair);
             }
         }
-        for (std::size_t i = 0; i < pairs.size(); ++i) {
+        // Only the pairs polled; one accepted above waits for the next turn.
+        const std::size_t polled = (fds.size() - 2) / 2;
+        for (std::size_t i = 0; i < polled; ++i) {
             Pair& pair = pairs[i];
             const pollfd& client = fds[2 + 2 * i];
             const pollfd& server = fds[3 + 2 * i];
