@@ -298,6 +298,14 @@ class LineReader {
         if (shape.Which == Command::kFetch && Trim(args.Words[0]).empty()) {
             return "fetch: the key is empty";
         }
+        if (shape.Which == Command::kSearch && Trim(args.Words[1]).empty()) {
+            return "search: the text is blank";
+        }
+        int32_t number = 0;
+        if (shape.Which == Command::kDownload &&
+            (!PositiveInt(args.Words[2], number) || !PositiveInt(args.Words[3], number))) {
+            return "download: MESSAGE and ATTACHMENT are numbers from 1";
+        }
         if (shape.Which == Command::kPost) {
             const bool fromFile = (given_ & kTextFile) != 0;
             if (fromFile && args.Words.size() == 3) {

@@ -25,6 +25,8 @@ class CliMessagePort : public MessagePort {
     bool AskWithCare(char kind, std::string_view text, bool highlight, int top, int left,
                      bool doubleCheck) override;
 
+    // Keeps a text of the program's own for the --json report, unprinted.
+    void Record(std::string_view text) { texts_.emplace_back(text); }
     // The texts shown and asked, cp1252, in order.
     const std::vector<std::string>& Texts() const { return texts_; }
     bool ShowedError() const { return showedError_; }

@@ -36,7 +36,7 @@ std::optional<std::string> MessageText(const TextField& field, std::string_view 
 std::optional<std::string> StoredFileName(const TextField& field, std::string_view utf8) {
     const FieldCheck check = StorableFileName(field, utf8);
     if (check.Passed() && check.Replaced) {
-        ShowInformation(std::string(field.Caption) + " gravado como \"" + check.Text + "\".");
+        ShowInformation("Nome gravado (" + std::string(field.Caption) + ") : " + check.Text);
     }
     return Checked(check);
 }

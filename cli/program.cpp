@@ -74,6 +74,11 @@ ExitCode RunProgram(const Arguments& args, std::ostream& out, std::ostream& err,
         // Shown by the data client with its operation's prefix.
         code = kExitFailure;
     }
+    // A mistake found once the command ran (a folder that is none).
+    if (code == kExitUsage) {
+        err << UsageHint() << '\n';
+        port.Record(UsageHint());
+    }
     // The status lines tell of a failed connection too; a script gets the
     // failure document.
     if (code == kExitDone || (args.Which == Command::kStatus && !args.Json)) {

@@ -154,6 +154,9 @@ TEST(ArgumentsTest, MistakesAreRefusedWithTheirReason) {
         {{"topics", "1", "--unread=1"}, "takes no value"},
         {{"read", "1", "K", "--unread"}, "option not valid here"},
         {{"help", "frob"}, "unknown command frob"},
+        {{"search", "1", "  "}, "search: the text is blank"},
+        {{"download", "1", "K", "0", "1"}, "MESSAGE and ATTACHMENT are numbers from 1"},
+        {{"download", "1", "K", "1", "x"}, "MESSAGE and ATTACHMENT are numbers from 1"},
         {{"frob", "--help"}, "unknown command frob"},
     };
     for (const RefusedCase& c : cases) {

@@ -72,8 +72,9 @@ TEST(CliMessagePortTest, ServerTextsCannotSteerTheTerminal) {
     document.Line(hostile);
     document.Writer().BeginObject().Field("text", hostile).EndObject();
     document.Finish();
-    EXPECT_EQ(json.str(),
-              "{\"ok\":true,\"text\":\"ol\xC3\xA1\\u001b]52;c;cm0gLXJmIH4=\\u0007\\r\\u001b[2Jfim\"}\n");
+    EXPECT_EQ(
+        json.str(),
+        "{\"ok\":true,\"text\":\"ol\xC3\xA1\\u001b]52;c;cm0gLXJmIH4=\\u0007\\r\\u001b[2Jfim\"}\n");
 }
 
 }  // namespace

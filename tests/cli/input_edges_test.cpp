@@ -100,7 +100,7 @@ TEST_F(CliInputEdgesTest, AttachmentNamesAreMadeStorableAndTheStoredNameIsShown)
     ASSERT_EQ(posted.Exit, 0) << posted.Err;
     const std::string stored = "f\xE9rias _ _2025_.jpg";
     EXPECT_NE(posted.Out.find("Anexo 1: " + Shown(stored)), std::string::npos) << posted.Out;
-    EXPECT_NE(posted.Err.find(Shown("Anexo gravado como \"" + stored + "\".")), std::string::npos)
+    EXPECT_NE(posted.Err.find(Shown("Nome gravado (Anexo) : " + stored)), std::string::npos)
         << posted.Err;
     const json read = Read(key);
     EXPECT_EQ(read["messages"][0]["attachments"][0]["name"], Shown(stored));
