@@ -2,6 +2,7 @@
 // files, as the library window and the posting window use it.
 #include <filesystem>
 #include <optional>
+#include <vector>
 
 #include "cli/commands.h"
 #include "cli/input_text.h"
@@ -132,16 +133,19 @@ ExitCode RunLibrary(CommandContext& context) {
     if (!library.Open(true)) return context.Work.FailureCode();
     const tKovraEmpresa& company = context.Work.User().CurrentCompany;
     Output& out = context.Out;
-    out.Line("Biblioteca de Arquivos : " + std::to_string(company.Code) + " " + Trim(company.Name));
+    // --identifier: only the files of one identifier.
+    std::vector<tRegQdArquivosDiversosStore> shown;
+    for (int32_t i = 0; i < library.Store.Count(); ++i) {
+        tRegQdArquivosDiversosStore record = library.Store.Entry(i);
+        const int32_t identifier = context.Args.Identifier;
+        if (identifier == 0 || record.ArquivoId == identifier) shown.push_back(std::move(record));
+    }
+    out.Line("Biblioteca de Arquivos : " + std::to_string(company.Code) + " " + Trim(company.Name) +
+             " : " + std::to_string(shown.size()) + " arquivos");
     JsonWriter& json = out.Writer();
     json.BeginObject().Field("company", company.Code).Key("files").BeginArray();
-    const int32_t identifier = context.Args.Identifier;
-    for (int32_t i = 0; i < library.Store.Count(); ++i) {
-        const tRegQdArquivosDiversosStore record = library.Store.Entry(i);
-        if (identifier == 0 || record.ArquivoId == identifier) {
-            ReportStoredFile(out, library.Store, record);
-        }
-    }
+    for (const tRegQdArquivosDiversosStore& record : shown)
+        ReportStoredFile(out, library.Store, record);
     json.EndArray().EndObject();
     return kExitDone;
 }
