@@ -155,7 +155,7 @@ void TCD::WaitReply() {
             if (!AskToWaitOn()) break;
             start = Clock::now();
         }
-        ProcessEvents();
+        WaitTurn(start);
     }
     if (!replyArrived_) Fail(kErrTimeout);
     if (!transferring_) serverNear_ = Clock::now() - sent < kNearServerRoundTrip;
