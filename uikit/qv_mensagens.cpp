@@ -154,8 +154,8 @@ void TqvMensagensForm::LayOut() {
     GrowToFitText();
 
     const int areaHeight = text_->geometry().bottom() + 1 + margin;
-    const int barHeight =
-        std::max(DesignPixels(kBarHeight, this), DesignPixels(kButtonTop, this) * 2 + buttonHeight);
+    const int barHeight = std::max(DesignPixels(kBarHeight, this),
+                                   DesignPixels(kBarHeight - kButtonHeight, this) + buttonHeight);
     const int width = std::max({DesignPixels(kClientWidth, this),
                                 text_->geometry().right() + 1 + DesignPixels(8, this),
                                 right + DesignPixels(kButtonLefts[0], this)});
