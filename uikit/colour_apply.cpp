@@ -123,11 +123,9 @@ bool Flag(const QWidget* widget, const char* name, bool byDefault) {
     return value.isValid() ? value.toBool() : byDefault;
 }
 
+// Buttons of the 2020 style are flat on their panel's colour unless a
+// button says otherwise ("kovraTransparent" false).
 bool Transparent(const QWidget* control) {
-    if (const auto* tool = qobject_cast<const QToolButton*>(control))
-        return Flag(control, "kovraTransparent", tool->autoRaise());
-    if (const auto* push = qobject_cast<const QPushButton*>(control))
-        return Flag(control, "kovraTransparent", push->isFlat());
     return Flag(control, "kovraTransparent", true);
 }
 

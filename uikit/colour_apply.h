@@ -16,7 +16,11 @@
 // "memo", "speedButton", "choiceButton", "pushButton", "gridButtonBar",
 // "pageControl", "panel", "frame", "skip"). Frames (classes named "T…Frame",
 // or kind "frame") and scroll areas are walked through without colours of
-// their own; other windows under root are left alone.
+// their own; other windows under root are left alone. Buttons are taken as
+// transparent (flat on their panel, the 2020 style) unless their
+// "kovraTransparent" property is false; "kovraEstilo2020" false turns the
+// 2020 style off for a control; "kovraButtonFace" true marks a memo painted
+// on the button face, which keeps its colours.
 
 #include "foundation/obj_padrao_cor.h"
 

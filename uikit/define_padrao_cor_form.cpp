@@ -51,75 +51,85 @@ TDefinicaoPadraoCorFrame::TDefinicaoPadraoCorFrame(tObjPadraoCor& patterns, QWid
 void TDefinicaoPadraoCorFrame::BuildChoiceColumn() {
     column_ = new tQvPanel(qvpnEst20Buttons, this);
     column_->setObjectName(QStringLiteral("coluna"));
-    column_->setGeometry(0, 0, DesignPixels(kColumnWidth, this), DesignPixels(kClientHeight, this));
-
     list_ = new QComboBox(column_);
     list_->setObjectName(QStringLiteral("padroes"));
     list_->setAccessibleName(ToQString("Padr\xE3o de Cor"));
     ok_ = MakeButton("&Ok", "ok", column_);
     ok_->setDefault(true);
     cancel_ = MakeButton("&Cancelar", "cancelar", column_);
-
-    const int left = DesignPixels(kFieldLeft, this);
-    const int width = DesignPixels(kFieldWidth, this);
-    const int listHeight = std::max(DesignPixels(22, this), list_->sizeHint().height());
-    const int buttonHeight = std::max(DesignPixels(24, this), ok_->sizeHint().height());
-    list_->setGeometry(left, DesignPixels(16, this), width, listHeight);
-    ok_->setGeometry(left, list_->geometry().bottom() + 1 + DesignPixels(16, this), width,
-                     buttonHeight);
-    cancel_->setGeometry(left, ok_->geometry().bottom() + 1 + DesignPixels(8, this), width,
-                         buttonHeight);
 }
 
 void TDefinicaoPadraoCorFrame::BuildSamples() {
-    const int columnWidth = DesignPixels(kColumnWidth, this);
     workArea_ = new tQvPanel(qvpnEst20Normal, this);
     workArea_->setObjectName(QStringLiteral("areaTrabalho"));
-    workArea_->setGeometry(columnWidth, 0, DesignPixels(kClientWidth, this) - columnWidth,
-                           DesignPixels(kClientHeight, this));
     workAreaTitle_ = new QLabel(ToQString("     \xC1rea de Trabalho"), workArea_);
     workAreaTitle_->setObjectName(QStringLiteral("tituloAreaTrabalho"));
     workAreaTitle_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    workAreaTitle_->setGeometry(0, DesignPixels(8, this), workArea_->width(),
-                                workAreaTitle_->sizeHint().height());
 
     option_ = new QToolButton(workArea_);
     option_->setObjectName(QStringLiteral("opcao"));
     option_->setText(ToQString("Op\xE7\xE3o"));
     option_->setAccessibleName(option_->text());
     option_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    option_->setAutoRaise(true);  // transparent, in the 2020 style
     option_->setIconSize(DesignSize(32, 32, this));
     option_->setProperty("kovraPicture", QStringLiteral("BLUE_CORES"));
-    option_->setGeometry(DesignPixels(24, this), DesignPixels(48, this),
-                         std::max(DesignPixels(157, this), option_->sizeHint().width()),
-                         std::max(DesignPixels(49, this), option_->sizeHint().height()));
 
     data_ = new tQvPanel(qvpnEst20Normal, workArea_);
     data_->setObjectName(QStringLiteral("dados"));
     data_->SetInnerBevel(true);
-    data_->setGeometry(option_->geometry().right() + 1 + DesignPixels(32, this),
-                       DesignPixels(48, this), DesignPixels(321, this), DesignPixels(226, this));
     dataTitle_ = new QLabel(QStringLiteral("   Dados"), data_);
     dataTitle_->setObjectName(QStringLiteral("tituloDados"));
-    dataTitle_->setGeometry(DesignPixels(2, this), DesignPixels(6, this),
-                            data_->width() - DesignPixels(4, this),
-                            dataTitle_->sizeHint().height());
-
     dataButtons_ = new tQvPanel(qvpnEst20Buttons, data_);
     dataButtons_->setObjectName(QStringLiteral("dadosBotoes"));
     sampleButton_ = new QToolButton(dataButtons_);
     sampleButton_->setObjectName(QStringLiteral("botao"));
     sampleButton_->setText(ToQString("&Bot\xE3o "));
     sampleButton_->setAccessibleName(WithoutMnemonic(sampleButton_->text()));
-    const QSize button(std::max(DesignPixels(90, this), sampleButton_->sizeHint().width()),
-                       std::max(DesignPixels(24, this), sampleButton_->sizeHint().height()));
-    const int barHeight = button.height() + DesignPixels(16, this);
-    const int inner = DesignPixels(2, this);  // inside the bevel
-    dataButtons_->setGeometry(inner, data_->height() - inner - barHeight,
-                              data_->width() - 2 * inner, barHeight);
-    sampleButton_->setGeometry(dataButtons_->width() - button.width() - DesignPixels(8, this),
-                               DesignPixels(8, this), button.width(), button.height());
+    sampleButton_->setAutoRaise(true);
     FillList();
+}
+
+// Design places, made larger where the font (or the pattern's style sheets)
+// need more room; run after colouring.
+void TDefinicaoPadraoCorFrame::LayOut() {
+    auto at = [this](int designPixels) { return DesignPixels(designPixels, this); };
+    const int height = at(kClientHeight);
+    const int left = at(kFieldLeft);
+    const int fieldWidth = std::max(at(kFieldWidth), list_->sizeHint().width());
+    const int columnWidth = std::max(at(kColumnWidth), fieldWidth + 2 * left);
+    const int listHeight = std::max(at(22), list_->sizeHint().height());
+    const int buttonHeight = std::max(at(24), ok_->sizeHint().height());
+    list_->setGeometry(left, at(16), fieldWidth, listHeight);
+    ok_->setGeometry(left, list_->geometry().bottom() + 1 + at(16), fieldWidth, buttonHeight);
+    cancel_->setGeometry(left, ok_->geometry().bottom() + 1 + at(8), fieldWidth, buttonHeight);
+
+    workAreaTitle_->move(0, at(8));
+    workAreaTitle_->resize(workAreaTitle_->sizeHint());
+    const QSize hint = option_->sizeHint();
+    option_->setGeometry(at(24), at(48), std::max(at(157), hint.width()),
+                         std::max(at(49), hint.height()));
+
+    const QSize button = sampleButton_->sizeHint().expandedTo(DesignSize(90, 24, this));
+    const int inner = at(2);  // inside the bevel
+    const int barHeight = button.height() + at(16);
+    const int dataWidth = std::max(at(321), button.width() + at(16) + 2 * inner);
+    const int dataHeight =
+        std::max(at(226), dataTitle_->sizeHint().height() + at(24) + barHeight + 2 * inner);
+    data_->setGeometry(option_->geometry().right() + 1 + at(32), at(48), dataWidth, dataHeight);
+    dataTitle_->setGeometry(inner, at(6), dataWidth - 2 * inner, dataTitle_->sizeHint().height());
+    dataButtons_->setGeometry(inner, dataHeight - inner - barHeight, dataWidth - 2 * inner,
+                              barHeight);
+    sampleButton_->setGeometry(dataButtons_->width() - button.width() - at(8), at(8),
+                               button.width(), button.height());
+
+    const int workWidth =
+        std::max({at(kClientWidth) - columnWidth, data_->geometry().right() + 1 + at(24),
+                  workAreaTitle_->width()});
+    const int totalHeight = std::max(height, data_->geometry().bottom() + 1 + at(24));
+    column_->setGeometry(0, 0, columnWidth, totalHeight);
+    workArea_->setGeometry(columnWidth, 0, workWidth, totalHeight);
+    resize(columnWidth + workWidth, totalHeight);
 }
 
 void TDefinicaoPadraoCorFrame::FillList() {
@@ -147,6 +157,7 @@ void TDefinicaoPadraoCorFrame::ShowSamples() {
     ApplyControlColours(dataTitle_, dialog);
     ApplyControlColours(sampleButton_, dialog);
     ApplyControlColours(option_, workArea);
+    LayOut();
 }
 
 TDefinePadraoCorForm::TDefinePadraoCorForm(QWidget* parent, tObjPadraoCor& patterns)
@@ -154,13 +165,12 @@ TDefinePadraoCorForm::TDefinePadraoCorForm(QWidget* parent, tObjPadraoCor& patte
     setObjectName(QStringLiteral("TDefinePadraoCorForm"));
     setWindowTitle(ToQString("Defini\xE7\xE3o do Padr\xE3o de Cor"));
     frame_ = new TDefinicaoPadraoCorFrame(patterns_, this);
-    const QSize size = DesignSize(kClientWidth, kClientHeight, this);
-    frame_->setGeometry(QRect(QPoint(0, 0), size));
-    setFixedSize(size);
     connect(frame_->OkButton(), &QPushButton::clicked, this, &QDialog::accept);
     connect(frame_->CancelButton(), &QPushButton::clicked, this, &QDialog::reject);
     ApplyPadraoCor(this, true, 0, nullptr, kDialogEnvironment, patterns_);
     frame_->ShowSamples();
+    frame_->move(0, 0);
+    setFixedSize(frame_->size());
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 }

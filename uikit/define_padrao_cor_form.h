@@ -38,6 +38,7 @@ class TDefinicaoPadraoCorFrame : public QWidget {
     void BuildChoiceColumn();
     void BuildSamples();
     void FillList();
+    void LayOut();
     void Select(int index);
 
     tObjPadraoCor& patterns_;
