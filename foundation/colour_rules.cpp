@@ -227,4 +227,22 @@ ControlColours PlainPanelColours(const tObjAmbienteCores& env) {
     return c;
 }
 
+MenuColourMap MenuColours(const tObjAmbienteCores& env) {
+    MenuColourMap m;
+    m.Menu = env.Read(cor::Background);
+    m.ButtonFrame = env.Read(cor::ButtonIcon);
+    m.SelectedButton = env.Read(cor::ButtonHighlight);
+    m.SelectedButtonText = env.Read(cor::ButtonHighlightText);
+    m.Base = env.Read(cor::ButtonPanelBackground);
+    m.Text = env.Read(cor::Text);
+    m.DisabledText = env.Read(cor::GreyText);
+    m.DisabledShadow = env.Read(cor::ButtonHighlight);
+    m.Frame = env.Read(cor::PanelEdge);
+    m.Disabled = env.Read(cor::InputBackground);
+    m.Selected = env.Read(cor::ButtonHighlight);
+    m.SelectedText = env.Read(cor::ButtonHighlightText);
+    m.Shadow = env.Read(cor::EdgeShadow);
+    return m;
+}
+
 }  // namespace kovra

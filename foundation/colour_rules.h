@@ -71,4 +71,22 @@ ControlColours PanelColours(const tObjAmbienteCores& env, tQvPanelEstilo2020 sty
 // Any panel that is not a tQvPanel.
 ControlColours PlainPanelColours(const tObjAmbienteCores& env);
 
+// The main window's menu bar and its menus.
+struct MenuColourMap {
+    ColourValue Menu;  // the menus' background
+    ColourValue ButtonFrame;
+    ColourValue SelectedButton;
+    ColourValue SelectedButtonText;
+    ColourValue Base;  // the bar's background
+    ColourValue Text;
+    ColourValue DisabledText;
+    ColourValue DisabledShadow;
+    ColourValue Frame;  // the four frame colours
+    ColourValue Disabled;
+    ColourValue Selected;
+    ColourValue SelectedText;
+    ColourValue Shadow;
+};
+MenuColourMap MenuColours(const tObjAmbienteCores& env);
+
 }  // namespace kovra

@@ -244,6 +244,11 @@ void ApplyControlColours(QWidget* control, const tObjAmbienteCores& environment)
         Paint(control, c.kind, environment);
 }
 
+void ApplyMenuColours(QWidget* menuBar, const tObjAmbienteCores& environment) {
+    InstallQtThemeColours();
+    PaintMenuBar(menuBar, MenuColours(environment));
+}
+
 void ApplyPlainPanelColours(QWidget* control, const tObjAmbienteCores& environment) {
     if (!control) return;
     InstallQtThemeColours();

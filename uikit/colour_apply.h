@@ -35,6 +35,8 @@ void ApplyPadraoCor(QWidget* root, bool panelsToo, int patternId, QWidget* restr
 
 // The rule of one control's kind, with its context, from an environment.
 void ApplyControlColours(QWidget* control, const tObjAmbienteCores& environment);
+// The main window's menu bar (and its menus) by the menu colour map.
+void ApplyMenuColours(QWidget* menuBar, const tObjAmbienteCores& environment);
 // Background slot 1 and text slot 21, whatever the control.
 void ApplyPlainPanelColours(QWidget* control, const tObjAmbienteCores& environment);
 

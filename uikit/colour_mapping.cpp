@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include "foundation/theme_colours.h"
+#include "uikit/colour_receiver.h"
 #include "uikit/pictures.h"
 #include "uikit/qv_panel.h"
 
@@ -188,6 +189,10 @@ QColor ToQColor(ColourValue value) {
 
 void PaintControl(QWidget* control, ColourKind kind, const ControlColours& colours) {
     if (!control) return;
+    if (auto* receiver = dynamic_cast<ColourReceiver*>(control)) {
+        receiver->TakeColours(kind, colours);
+        return;
+    }
     const QtColours c(colours);
     control->setPalette(PaletteOf(kind, c));
     if (kind == ColourKind::Panel || kind == ColourKind::PlainPanel)
@@ -197,6 +202,23 @@ void PaintControl(QWidget* control, ColourKind kind, const ControlColours& colou
     const QString sheet = StyleSheetOf(control, kind, colours, c);
     if (control->styleSheet() != sheet) control->setStyleSheet(sheet);
     TintPicture(control, c.glyph);
+}
+
+void PaintMenuBar(QWidget* menuBar, const MenuColourMap& m) {
+    if (!menuBar) return;
+    const QColor frame = ToQColor(m.Frame);
+    const QString border =
+        frame.isValid() ? QStringLiteral("border: 1px solid %1; ").arg(frame.name()) : QString();
+    const QString selected =
+        Css("background-color", ToQColor(m.Selected)) + Css("color", ToQColor(m.SelectedText));
+    QString sheet = QStringLiteral("QMenuBar { %1%2} QMenuBar::item:selected { %3}")
+                        .arg(Css("background-color", ToQColor(m.Base)),
+                             Css("color", ToQColor(m.Text)), selected);
+    sheet +=
+        QStringLiteral(" QMenu { %1%2%3} QMenu::item:selected { %4} QMenu::item:disabled { %5}")
+            .arg(Css("background-color", ToQColor(m.Menu)), Css("color", ToQColor(m.Text)), border,
+                 selected, Css("color", ToQColor(m.DisabledText)));
+    menuBar->setStyleSheet(sheet);
 }
 
 }  // namespace kovra

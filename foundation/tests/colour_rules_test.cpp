@@ -112,5 +112,19 @@ TEST(ColourRules, GridsInButtonPanelsTakeButtonHeaderColours) {
     EXPECT_TRUE(list.HeaderText.IsNone());
 }
 
+TEST(ColourRules, MenuColourMapOfTheMainWindow) {
+    tObjPadraoCor holder;
+    const MenuColourMap menu = MenuColours(Env(holder, 2, 1));  // "Matrix", main window
+    EXPECT_EQ(Hex(menu.Menu), 0x000000u);
+    EXPECT_EQ(Hex(menu.Base), 0x000000u);
+    EXPECT_EQ(Hex(menu.Text), 0x80FF80u);
+    EXPECT_EQ(Hex(menu.Selected), 0x008000u);
+    EXPECT_EQ(Hex(menu.SelectedText), 0xFFFFFFu);
+    EXPECT_EQ(Hex(menu.ButtonFrame), 0x00AF00u);
+    EXPECT_EQ(Hex(menu.Frame), 0x008000u);
+    EXPECT_EQ(Hex(menu.DisabledText), 0x006000u);
+    EXPECT_TRUE(menu.Shadow.IsNone());
+}
+
 }  // namespace
 }  // namespace kovra

@@ -12,6 +12,7 @@
 #include <QTextEdit>
 #include <QToolButton>
 
+#include "uikit/colour_receiver.h"
 #include "uikit/qv_panel.h"
 
 namespace kovra {
@@ -22,6 +23,18 @@ class TAmostraFrame : public QWidget {
 
   public:
     using QWidget::QWidget;
+};
+
+// A widget that paints itself from its own colour properties.
+class TAmostraGrade : public QTableView, public ColourReceiver {
+    Q_OBJECT
+
+  public:
+    using QTableView::QTableView;
+    void TakeColours(ColourKind kind, const ControlColours& colours) override {
+        taken.emplace_back(kind, colours);
+    }
+    std::vector<std::pair<ColourKind, ControlColours>> taken;
 };
 
 namespace {
@@ -123,6 +136,18 @@ TEST_F(ColourApplyTest, WithoutPanelsOnlyControlsAreColoured) {
     ApplyPadraoCor(&window, false, 2, nullptr, 2, patterns);
     EXPECT_FALSE(normalPanel->palette().isBrushSet(QPalette::Active, QPalette::Window));
     EXPECT_EQ(edit->palette().color(QPalette::Base), Hex(0x001A00));
+}
+
+TEST_F(ColourApplyTest, SelfPaintingWidgetsReceiveTheirColours) {
+    auto* buttonPanel = new tQvPanel(qvpnEst20Buttons, &window);
+    auto* receiver = new TAmostraGrade(buttonPanel);
+    ApplyPadraoCor(&window, true, 5, nullptr, 2, patterns);  // "Oceano", dialogs
+    ASSERT_EQ(receiver->taken.size(), 1u);
+    EXPECT_EQ(receiver->taken[0].first, ColourKind::Grid);
+    const ControlColours& colours = receiver->taken[0].second;
+    EXPECT_EQ(colours.HeaderBackground.RgbHex(), 0x00004Fu);  // in a button panel: 30
+    EXPECT_EQ(colours.HeaderIcons.RgbHex(), 0x5050EFu);       // 42
+    EXPECT_FALSE(receiver->palette().isBrushSet(QPalette::Active, QPalette::Base));
 }
 
 TEST_F(ColourApplyTest, UnknownPatternIdMeansTheCurrentOne) {
