@@ -135,9 +135,12 @@ void TDefinicaoPadraoCorFrame::LayOut() {
 void TDefinicaoPadraoCorFrame::FillList() {
     for (const tRegPadraoCor& pattern : patterns_.Patterns())
         list_->addItem(ToQString(Trim(pattern.Name)), QVariant(static_cast<int>(pattern.Id)));
-    list_->setCurrentIndex(
-        list_->findData(QVariant(static_cast<int>(patterns_.CurrentPattern()->Id))));
     connect(list_, &QComboBox::currentIndexChanged, this, &TDefinicaoPadraoCorFrame::Select);
+    // Selecting, the first time too, makes that pattern current: a stored id
+    // without a pattern becomes the first pattern's.
+    const int current = list_->findData(QVariant(static_cast<int>(patterns_.CurrentPattern()->Id)));
+    list_->setCurrentIndex(current);
+    if (current == 0) Select(0);  // no change of index, so no signal
 }
 
 void TDefinicaoPadraoCorFrame::Select(int index) {

@@ -5,16 +5,16 @@
 namespace kovra {
 
 void QtMessagePort::Show(char kind, std::string_view text, bool highlight, int top, int left) {
-    ShowMessageDialog(kind, text, highlight, top, left);
+    qvMensagens::Show(kind, text, highlight, top, left);
 }
 
 bool QtMessagePort::Ask(char kind, std::string_view text, bool highlight, int top, int left) {
-    return AskMessageDialog(kind, text, highlight, top, left);
+    return qvMensagens::Ask(kind, text, highlight, top, left);
 }
 
 bool QtMessagePort::AskWithCare(char kind, std::string_view text, bool highlight, int top, int left,
                                 bool doubleCheck) {
-    return AskWithCareMessageDialog(kind, text, highlight, top, left, doubleCheck);
+    return qvMensagens::AskWithCare(kind, text, highlight, top, left, doubleCheck);
 }
 
 }  // namespace kovra

@@ -194,15 +194,15 @@ int RunDialog(char kind, std::string_view text, int set, bool highlight, int top
 
 }  // namespace
 
-void ShowMessageDialog(char kind, std::string_view text, bool highlight, int top, int left) {
+void qvMensagens::Show(char kind, std::string_view text, bool highlight, int top, int left) {
     RunDialog(kind, text, 0, highlight, top, left);
 }
 
-bool AskMessageDialog(char kind, std::string_view text, bool highlight, int top, int left) {
+bool qvMensagens::Ask(char kind, std::string_view text, bool highlight, int top, int left) {
     return RunDialog(kind, text, 1, highlight, top, left) == QDialog::Accepted;
 }
 
-bool AskWithCareMessageDialog(char kind, std::string_view text, bool highlight, int top, int left,
+bool qvMensagens::AskWithCare(char kind, std::string_view text, bool highlight, int top, int left,
                               bool doubleCheck) {
     return RunDialog(kind, text, doubleCheck ? 3 : 2, highlight, top, left) == QDialog::Accepted;
 }

@@ -60,10 +60,17 @@ class TqvMensagensForm : public QDialog {
     QLabel* text_ = nullptr;
 };
 
-// Show / Ask / AskWithCare on the dialog, modal. Texts are cp1252.
-void ShowMessageDialog(char kind, std::string_view text, bool highlight, int top, int left);
-bool AskMessageDialog(char kind, std::string_view text, bool highlight, int top, int left);
-bool AskWithCareMessageDialog(char kind, std::string_view text, bool highlight, int top, int left,
-                              bool doubleCheck);
+// qvMensagens: the dialog's operations, modal, texts in cp1252. The message
+// port of the windows (qt_message_port.h) calls these.
+class qvMensagens {
+  public:
+    // Button set 0.
+    static void Show(char kind, std::string_view text, bool highlight, int top, int left);
+    // Button set 1: true for "&SIM".
+    static bool Ask(char kind, std::string_view text, bool highlight, int top, int left);
+    // Button set 3 with doubleCheck, else 2: true for "&Sim".
+    static bool AskWithCare(char kind, std::string_view text, bool highlight, int top, int left,
+                            bool doubleCheck);
+};
 
 }  // namespace kovra

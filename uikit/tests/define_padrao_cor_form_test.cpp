@@ -91,6 +91,21 @@ TEST_F(PatternDialogTest, ChoosingShowsThePatternOnTheSamplesAtOnce) {
     EXPECT_EQ(Find<QWidget>(form, "coluna")->palette().color(QPalette::Window), Hex(0x008000));
 }
 
+TEST_F(PatternDialogTest, StoredIdWithoutAPatternStartsOnTheFirst) {
+    {
+        tObjRegistro registry;
+        registry.Open();
+        registry.WriteInteger("novopadraocor", 9);
+    }
+    patterns.LoadChoice();
+    TDefinePadraoCorForm form(nullptr, patterns);
+    form.open();
+    EXPECT_EQ(Find<QComboBox>(form, "padroes")->currentIndex(), 0);
+    EXPECT_EQ(patterns.CurrentId(), 1);
+    form.reject();
+    EXPECT_EQ(patterns.CurrentId(), 9);
+}
+
 TEST_F(PatternDialogTest, OkStoresTheChoice) {
     TDefinePadraoCorForm form(nullptr, patterns);
     form.open();
