@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -94,7 +95,8 @@ Classified Classify(const QWidget* w) {
     if (qobject_cast<const QScrollArea*>(w) || qobject_cast<const QStackedWidget*>(w) ||
         qobject_cast<const QSplitter*>(w) || IsFrameClass(w))
         return {Shape::PassThrough, ColourKind::PlainPanel};
-    if (qobject_cast<const QAbstractButton*>(w)) return {Shape::Skip, ColourKind::PlainPanel};
+    if (qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QScrollBar*>(w))
+        return {Shape::Skip, ColourKind::PlainPanel};
     return {Shape::Panel, ColourKind::PlainPanel};
 }
 
