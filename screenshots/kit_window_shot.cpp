@@ -13,7 +13,7 @@
 #include "masterdata/office_tables.h"
 #include "screenshots/demo_office.h"
 #include "screenshots/shot_writer.h"
-#include "uikit/design_size.h"
+#include "uikit/design_pixels.h"
 #include "uikit/form_geometry.h"
 #include "uikit/qt_text.h"
 #include "uikit/qv_frame.h"

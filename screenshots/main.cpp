@@ -14,6 +14,7 @@
 #include "screenshots/demo_office.h"
 #include "screenshots/kit_window_shot.h"
 #include "uikit/application.h"
+#include "uikit/kit_screenshots.h"
 
 namespace {
 
@@ -36,6 +37,14 @@ class StderrMessagePort : public kovra::MessagePort {
                      text.data());
     }
 };
+
+// Lists the files a kit's screenshot function wrote; false when it wrote none.
+bool PrintWritten(const QStringList& files) {
+    for (const QString& file : files)
+        std::printf("%s\n", qPrintable(file));
+    if (files.isEmpty()) std::fprintf(stderr, "kovra-screenshots: a window wrote no picture\n");
+    return !files.isEmpty();
+}
 
 }  // namespace
 
@@ -62,8 +71,8 @@ int main(int argc, char** argv) {
     {
         kovra::screenshots::DemoOffice office;
         ok = kovra::screenshots::SaveKitWindowScreenshots(dir, office) && ok;
-        // The message dialog, the colour patterns' dialog and the list grid
-        // join here once their windows exist.
+        ok = PrintWritten(kovra::SaveMessageDialogScreenshots(dir)) && ok;
+        ok = PrintWritten(kovra::SavePatternDialogScreenshots(dir)) && ok;
     }
     kovra::tObjFormProperties::SetGlobal(nullptr);
     return ok ? 0 : 1;
