@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <fstream>
 
+#include "masterdata/office_tables.h"
+
 namespace kovra::screenshots {
 
 namespace {
@@ -30,6 +32,7 @@ QString DataServerProgram() {
 }
 
 DemoOffice::~DemoOffice() {
+    companies_.reset();
     bridge_.reset();
     client_.reset();
     if (server_.state() != QProcess::NotRunning) {
@@ -47,6 +50,18 @@ TCD* DemoOffice::Client() {
         }
     }
     return client_.get();
+}
+
+tBlocoDadosEmpresas* DemoOffice::Companies() {
+    if (companies_) return companies_.get();
+    TCD* client = Client();
+    if (client == nullptr) return nullptr;
+    OfficeTables tables(client);
+    if (!tables.Open()) return nullptr;
+    companies_ = std::make_unique<tBlocoDadosEmpresas>();
+    companies_->Load(tables.Companies);
+    tables.Close();
+    return companies_.get();
 }
 
 bool DemoOffice::Start() {

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "dataclient/tcd.h"
+#include "masterdata/bloco_dados_empresas.h"
 #include "uikit/data_client_bridge.h"
 
 namespace kovra::screenshots {
@@ -26,6 +27,9 @@ class DemoOffice {
     // call; nullptr (with the reason on stderr) when that failed.
     TCD* Client();
     DataClientBridge* Bridge() { return bridge_.get(); }
+    // The office's companies, read once (sorted by name); nullptr without a
+    // connection.
+    tBlocoDadosEmpresas* Companies();
 
   private:
     bool Start();
@@ -37,6 +41,7 @@ class DemoOffice {
     int port_ = 0;
     std::unique_ptr<TCD> client_;
     std::unique_ptr<DataClientBridge> bridge_;
+    std::unique_ptr<tBlocoDadosEmpresas> companies_;
 };
 
 // The data server program: $KOVRA_DATASERVER, else the one built beside this

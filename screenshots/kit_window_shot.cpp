@@ -10,7 +10,6 @@
 
 #include "masterdata/bloco_dados_empresas.h"
 #include "masterdata/empresa_layout.h"
-#include "masterdata/office_tables.h"
 #include "screenshots/demo_office.h"
 #include "screenshots/shot_writer.h"
 #include "uikit/design_pixels.h"
@@ -24,24 +23,18 @@ namespace {
 
 constexpr const char* kWindowName = "TKitDemoForm";
 
-QStandardItemModel* CompaniesModel(TCD* client, QObject* owner) {
+QStandardItemModel* CompaniesModel(tBlocoDadosEmpresas* companies, QObject* owner) {
     auto* model = new QStandardItemModel(0, 4, owner);
     model->setHorizontalHeaderLabels({ToQString("C\xF3"
                                                 "digo"),
                                       "Nome", "Cidade", "UF"});
-    if (client == nullptr) return model;
-    OfficeTables tables(client);
-    if (!tables.Open()) return model;
-    tBlocoDadosEmpresas companies;
-    companies.Load(tables.Companies);
-    for (int32_t i = 0; i < companies.Count(); ++i) {
-        const char* record = companies.At(i);
+    for (int32_t i = 0; companies != nullptr && i < companies->Count(); ++i) {
+        const char* record = companies->At(i);
         model->appendRow({new QStandardItem(QString::number(empresa::Code(record))),
                           new QStandardItem(ToQString(empresa::Name(record))),
                           new QStandardItem(ToQString(empresa::City(record))),
                           new QStandardItem(ToQString(empresa::State(record)))});
     }
-    tables.Close();
     return model;
 }
 
@@ -55,7 +48,7 @@ QString StatusText(TCD* client) {
     return shown.join('\n');
 }
 
-std::unique_ptr<QWidget> MakeWindow(TCD* client) {
+std::unique_ptr<QWidget> MakeWindow(TCD* client, tBlocoDadosEmpresas* companies) {
     auto window = std::make_unique<QWidget>();
     window->setObjectName(kWindowName);
     window->setWindowTitle(ToQString("Empresas do Escrit\xF3rio"));
@@ -71,7 +64,7 @@ std::unique_ptr<QWidget> MakeWindow(TCD* client) {
     auto* list = new QTreeView(splitter);
     list->setObjectName("lvEmpresas");
     list->setRootIsDecorated(false);
-    list->setModel(CompaniesModel(client, window.get()));
+    list->setModel(CompaniesModel(companies, window.get()));
     SetListViewAlign(*list, ListViewAlign::kTop);
     auto* status = new QLabel(StatusText(client), splitter);
     status->setObjectName("lbStatus");
@@ -87,9 +80,10 @@ std::unique_ptr<QWidget> MakeWindow(TCD* client) {
 
 bool SaveKitWindowScreenshots(const QString& dir, DemoOffice& office) {
     TCD* client = office.Client();
+    tBlocoDadosEmpresas* companies = office.Companies();
     {
         // A first run: the user widens the columns and the list, then closes.
-        auto first = MakeWindow(client);
+        auto first = MakeWindow(client, companies);
         first->show();
         auto* list = first->findChild<QTreeView*>("lvEmpresas");
         list->header()->resizeSection(0, DesignPixels(70, first.get()));
@@ -99,7 +93,7 @@ bool SaveKitWindowScreenshots(const QString& dir, DemoOffice& office) {
         splitter->setSizes({DesignPixels(290, first.get()), DesignPixels(60, first.get())});
         first->close();
     }
-    auto window = MakeWindow(client);  // comes back as it was closed
+    auto window = MakeWindow(client, companies);  // comes back as it was closed
     return SaveShot(*window, dir, kWindowName);
 }
 
