@@ -64,6 +64,8 @@ class TGradeVirtual : public QTableView {
     bool PermiteProcura = true;
     void SetCheckboxes(bool on);
     bool Checkboxes() const { return model_->Checkboxes; }
+    // The colour patterns give a grid with this on, inside a button panel, the panel's colours.
+    bool ColorPanelParentExtent = false;
     // Where the position (" 3:12") and the search text are shown.
     QPointer<QLabel> StatusBarPanelPos;
     QPointer<QLabel> StatusBarPanelStrProcura;

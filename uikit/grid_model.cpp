@@ -71,6 +71,7 @@ const tGradeItem* tGradeModel::ItemOfRow(int row) const {
     if (row != cachedRow_ || record != cachedRecord_) {
         cachedItem_ = tGradeItem();
         if (ItemProperties) ItemProperties(record, cachedItem_);
+        cachedTexts_.clear();
         cachedRow_ = row;
         cachedRecord_ = record;
     }
@@ -83,6 +84,19 @@ std::string tGradeModel::ColumnText(int row, int column) const {
     if (column == 0) return item->Caption;
     const auto sub = static_cast<std::size_t>(column - 1);
     return sub < item->SubItems.size() ? item->SubItems[sub] : std::string();
+}
+
+QString tGradeModel::ShownText(int row, int column) const {
+    const tGradeItem* item = ItemOfRow(row);
+    if (item == nullptr) return QString();
+    if (cachedTexts_.empty()) {
+        cachedTexts_.reserve(item->SubItems.size() + 1);
+        cachedTexts_.push_back(ToQString(item->Caption));
+        for (const std::string& text : item->SubItems)
+            cachedTexts_.push_back(ToQString(text));
+    }
+    const auto at = static_cast<std::size_t>(column);
+    return at < cachedTexts_.size() ? cachedTexts_[at] : QString();
 }
 
 int tGradeModel::ColumnOfTag(int32_t tag) const {
@@ -121,7 +135,7 @@ QVariant tGradeModel::data(const QModelIndex& index, int role) const {
     switch (role) {
         case Qt::DisplayRole:
         case Qt::AccessibleTextRole:
-            return ToQString(ColumnText(index.row(), column));
+            return ShownText(index.row(), column);
         case Qt::TextAlignmentRole:
             return QVariant::fromValue(columns_[static_cast<std::size_t>(column)].Alignment);
         case Qt::DecorationRole:

@@ -90,6 +90,7 @@ class tGradeModel : public QAbstractTableModel {
 
   private:
     const tGradeItem* ItemOfRow(int row) const;
+    QString ShownText(int row, int column) const;
     QVariant Picture(int row) const;
     void CheckCount() const;
 
@@ -100,6 +101,7 @@ class tGradeModel : public QAbstractTableModel {
     mutable int cachedRow_ = -1;
     mutable const void* cachedRecord_ = nullptr;
     mutable tGradeItem cachedItem_;
+    mutable std::vector<QString> cachedTexts_;  // the cached row's columns, converted once
     mutable bool resyncAsked_ = false;
 };
 

@@ -96,13 +96,26 @@ void tGradeProcuraForm::ScanSlice() {
         slices_.stop();
         return;
     }
+    // The match the user chose, taken before the scan reorders the list.
+    const ProcuraMatch* chosen = matches_->MatchAt(list_->currentIndex().row());
+    const int32_t chosenRow = chosen != nullptr ? chosen->Row : -1;
     QElapsedTimer clock;
     clock.start();
     while (scan_->Step(kRowsPerStep) && clock.elapsed() < kSliceMilliseconds) {
     }
     if (scan_->Finished()) slices_.stop();
     matches_->SetMatches(&scan_->Matches());
-    if (!userMoved_ && !scan_->Matches().empty()) ShowMatch(0, false);
+    if (!userMoved_) {
+        if (!scan_->Matches().empty()) ShowMatch(0, false);
+        return;
+    }
+    // The list grew around the match the user chose: keep it chosen.
+    for (std::size_t i = 0; i < scan_->Matches().size(); ++i) {
+        if (scan_->Matches()[i].Row == chosenRow) {
+            list_->setCurrentIndex(matches_->index(static_cast<int>(i)));
+            break;
+        }
+    }
 }
 
 void tGradeProcuraForm::ShowMatch(int index, bool byUser) {

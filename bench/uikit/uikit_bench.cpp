@@ -7,6 +7,7 @@
 // screen at a time (the scroll bar's page step), each screen painted at once.
 //
 //   kovra-bench-uikit [records]     runs both cases and prints them side by side
+#include <time.h>
 #include <unistd.h>
 #include <QApplication>
 #include <QElapsedTimer>
@@ -32,6 +33,8 @@ namespace {
 // code (4), name (60), city (20), state (2), identifier (14): NUL-padded texts.
 constexpr int32_t kCode = 0, kName = 4, kCity = 64, kState = 84, kIdentifier = 86, kSize = 100;
 constexpr int kColumns = 5;
+constexpr int kRowHeight = 20;
+constexpr int kRounds = 3;
 
 std::string Field(const char* record, int32_t offset, int32_t size) {
     return std::string(record + offset, strnlen(record + offset, static_cast<size_t>(size)));
@@ -91,15 +94,23 @@ void Settle() {
 struct Figures {
     long residentKiB = 0;
     double setupMs = 0;
-    double msPerScreen = 0;
+    double msPerScreen = 0;     // wall clock
+    double cpuMsPerScreen = 0;  // the process's processor time
     int screens = 0;
 };
+
+double CpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
 
 Figures Scroll(QTableView& view) {
     Figures figures;
     QScrollBar* bar = view.verticalScrollBar();
     QElapsedTimer clock;
     clock.start();
+    const double cpuStart = CpuMs();
     for (int value = 0;; value += bar->pageStep()) {
         bar->setValue(std::min(value, bar->maximum()));
         view.viewport()->repaint();
@@ -107,6 +118,7 @@ Figures Scroll(QTableView& view) {
         if (value >= bar->maximum()) break;
     }
     figures.msPerScreen = static_cast<double>(clock.nsecsElapsed()) / 1e6 / figures.screens;
+    figures.cpuMsPerScreen = (CpuMs() - cpuStart) / figures.screens;
     return figures;
 }
 
@@ -166,6 +178,8 @@ int RunCase(const std::string& kind, int32_t records) {
             view->setColumnWidth(
                 column, std::vector<int>{70, 320, 140, 40, 140}[static_cast<size_t>(column)]);
     }
+    // The same row height in both views, so that a screen holds the same rows.
+    view->verticalHeader()->setDefaultSectionSize(kRowHeight);
     layout->addWidget(view);
     view->show();
     Settle();
@@ -174,8 +188,8 @@ int RunCase(const std::string& kind, int32_t records) {
     Settle();
     figures.residentKiB = ResidentKiB() - empty;
     figures.setupMs = setupMs;
-    std::printf("%ld %.3f %.4f %d\n", figures.residentKiB, figures.setupMs, figures.msPerScreen,
-                figures.screens);
+    std::printf("%ld %.3f %.4f %.4f %d\n", figures.residentKiB, figures.setupMs,
+                figures.msPerScreen, figures.cpuMsPerScreen, figures.screens);
     return 0;
 }
 
@@ -184,9 +198,22 @@ bool RunChild(const char* self, const char* kind, int32_t records, Figures& out)
         std::string("'") + self + "' --case " + kind + " " + std::to_string(records);
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) return false;
-    const int read = std::fscanf(pipe, "%ld %lf %lf %d", &out.residentKiB, &out.setupMs,
-                                 &out.msPerScreen, &out.screens);
-    return pclose(pipe) == 0 && read == 4;
+    const int read = std::fscanf(pipe, "%ld %lf %lf %lf %d", &out.residentKiB, &out.setupMs,
+                                 &out.msPerScreen, &out.cpuMsPerScreen, &out.screens);
+    return pclose(pipe) == 0 && read == 5;
+}
+
+// Keeps the smallest of each figure over the rounds: other work on the
+// machine only ever adds time.
+void KeepBest(Figures& best, const Figures& round, bool first) {
+    if (first) {
+        best = round;
+        return;
+    }
+    best.residentKiB = std::min(best.residentKiB, round.residentKiB);
+    best.setupMs = std::min(best.setupMs, round.setupMs);
+    best.msPerScreen = std::min(best.msPerScreen, round.msPerScreen);
+    best.cpuMsPerScreen = std::min(best.cpuMsPerScreen, round.cpuMsPerScreen);
 }
 
 }  // namespace
@@ -202,24 +229,35 @@ int main(int argc, char** argv) {
     const int32_t records = argc >= 2 ? static_cast<int32_t>(std::atoi(argv[1])) : 100000;
     char self[4096] = {};
     if (readlink("/proc/self/exe", self, sizeof self - 1) <= 0) return 1;
+    // The cases take turns, three rounds each; each figure is the best of its rounds.
     Figures grid, standard;
-    if (!RunChild(self, "grid", records, grid) || !RunChild(self, "standard", records, standard)) {
-        std::fprintf(stderr, "a case failed\n");
-        return 1;
+    for (int round = 0; round < kRounds; ++round) {
+        Figures g, s;
+        if (!RunChild(self, "standard", records, s) || !RunChild(self, "grid", records, g)) {
+            std::fprintf(stderr, "a case failed\n");
+            return 1;
+        }
+        KeepBest(grid, g, round == 0);
+        KeepBest(standard, s, round == 0);
     }
-    std::printf("List grid over %d records of %d bytes, %d columns, offscreen, 900x700 window\n",
-                records, static_cast<int>(kSize), kColumns);
-    std::printf("%-34s %14s %14s\n", "", "TGradeVT", "QStandardItem");
-    std::printf("%-34s %14.1f %14.1f\n", "set-up until shown (ms)", grid.setupMs, standard.setupMs);
-    std::printf("%-34s %14d %14d\n", "screens scrolled", grid.screens, standard.screens);
-    std::printf("%-34s %14.3f %14.3f\n", "time per screen (ms)", grid.msPerScreen,
+    std::printf(
+        "List grid over %d records of %d bytes, %d columns, rows of %d px, offscreen, "
+        "900x700 window; best of %d rounds\n",
+        records, static_cast<int>(kSize), kColumns, kRowHeight, kRounds);
+    std::printf("%-38s %14s %14s\n", "", "TGradeVT", "QStandardItem");
+    std::printf("%-38s %14.1f %14.1f\n", "set-up until shown (ms)", grid.setupMs, standard.setupMs);
+    std::printf("%-38s %14d %14d\n", "screens scrolled", grid.screens, standard.screens);
+    std::printf("%-38s %14.3f %14.3f\n", "time per screen, wall clock (ms)", grid.msPerScreen,
                 standard.msPerScreen);
-    std::printf("%-34s %14ld %14ld\n", "resident above empty window (KiB)", grid.residentKiB,
+    std::printf("%-38s %14.3f %14.3f\n", "time per screen, processor (ms)", grid.cpuMsPerScreen,
+                standard.cpuMsPerScreen);
+    std::printf("%-38s %14ld %14ld\n", "resident above empty window (KiB)", grid.residentKiB,
                 standard.residentKiB);
-    std::printf("grid/standard: time per screen %.2f, memory %.3f (goals: <= 1, <= 0.1)\n",
-                grid.msPerScreen / standard.msPerScreen,
-                standard.residentKiB > 0
-                    ? static_cast<double>(grid.residentKiB) / standard.residentKiB
-                    : 0.0);
+    std::printf(
+        "grid/standard: processor time per screen %.2f, wall clock %.2f, memory %.3f "
+        "(goals: <= 1, <= 0.1)\n",
+        grid.cpuMsPerScreen / standard.cpuMsPerScreen, grid.msPerScreen / standard.msPerScreen,
+        standard.residentKiB > 0 ? static_cast<double>(grid.residentKiB) / standard.residentKiB
+                                 : 0.0);
     return 0;
 }
