@@ -14,6 +14,7 @@
 #include "screenshots/demo_office.h"
 #include "screenshots/kit_window_shot.h"
 #include "uikit/application.h"
+#include "uikit/grid_screenshot.h"
 #include "uikit/kit_screenshots.h"
 
 namespace {
@@ -40,10 +41,14 @@ class StderrMessagePort : public kovra::MessagePort {
 
 // Lists the files a kit's screenshot function wrote; false when it wrote none.
 bool PrintWritten(const QStringList& files) {
+    for (const QString& file : files) {
+        if (!file.isEmpty()) std::printf("%s\n", qPrintable(file));
+    }
+    bool any = false;
     for (const QString& file : files)
-        std::printf("%s\n", qPrintable(file));
-    if (files.isEmpty()) std::fprintf(stderr, "kovra-screenshots: a window wrote no picture\n");
-    return !files.isEmpty();
+        any = any || !file.isEmpty();
+    if (!any) std::fprintf(stderr, "kovra-screenshots: a window wrote no picture\n");
+    return any;
 }
 
 }  // namespace
@@ -73,6 +78,9 @@ int main(int argc, char** argv) {
         ok = kovra::screenshots::SaveKitWindowScreenshots(dir, office) && ok;
         ok = PrintWritten(kovra::SaveMessageDialogScreenshots(dir)) && ok;
         ok = PrintWritten(kovra::SavePatternDialogScreenshots(dir)) && ok;
+        kovra::tBlocoDadosEmpresas* companies = office.Companies();
+        ok = companies != nullptr && PrintWritten({kovra::SaveGridScreenshot(dir, *companies)}) &&
+             ok;
     }
     kovra::tObjFormProperties::SetGlobal(nullptr);
     return ok ? 0 : 1;
