@@ -41,12 +41,12 @@ class StderrMessagePort : public kovra::MessagePort {
 
 // Lists the files a kit's screenshot function wrote; false when it wrote none.
 bool PrintWritten(const QStringList& files) {
-    for (const QString& file : files) {
-        if (!file.isEmpty()) std::printf("%s\n", qPrintable(file));
-    }
     bool any = false;
-    for (const QString& file : files)
-        any = any || !file.isEmpty();
+    for (const QString& file : files) {
+        if (file.isEmpty()) continue;
+        std::printf("%s\n", qPrintable(file));
+        any = true;
+    }
     if (!any) std::fprintf(stderr, "kovra-screenshots: a window wrote no picture\n");
     return any;
 }
