@@ -26,6 +26,7 @@ class AimedConnection : public DataConnection {
     void RunIo(std::chrono::milliseconds maxWait) override { inner_->RunIo(maxWait); }
     void PollIo() override { inner_->PollIo(); }
     void PollIoFor(std::chrono::microseconds time) override { inner_->PollIoFor(time); }
+    int NativeHandle() const override { return inner_->NativeHandle(); }
 
     bool IsOpen() const override { return inner_->IsOpen(); }
     std::size_t PendingBytes() override { return inner_->PendingBytes(); }

@@ -27,10 +27,7 @@ class AsioConnection : public DataConnection {
     void RunIo(std::chrono::milliseconds maxWait) override;
     void PollIo() override;
     void PollIoFor(std::chrono::microseconds time) override;
-
-    // The socket's descriptor (-1 while not open), for a UI toolkit that wants
-    // to watch it (see socket_pump.h).
-    int NativeHandle() const;
+    int NativeHandle() const override;
 
   private:
     struct State;

@@ -48,6 +48,11 @@ class DataConnection : public ByteConnection {
     // Polls, without sleeping, for at most `time` until a notification is
     // ready, and runs it.
     virtual void PollIoFor(std::chrono::microseconds time) = 0;
+
+    // The open connection's socket descriptor, for an event loop that watches
+    // it and drives the I/O when it becomes readable; -1 while the connection
+    // is not open (also while connecting: drive the I/O from a timer then).
+    virtual int NativeHandle() const = 0;
 };
 
 }  // namespace kovra

@@ -68,6 +68,7 @@ void TCD::Activate() {
     connecting_ = true;
     LoadSettings();
     connection_->OpenAsync(address_, port_);
+    if (OnStatusChanged) OnStatusChanged(*this);
 }
 
 void TCD::Deactivate() {
@@ -82,6 +83,17 @@ bool TCD::IsActive() const {
 
 void TCD::ProcessEvents() {
     ProcessPendingEvents();
+    connection_->RunIo(kIoSlice);
+}
+
+void TCD::WaitTurn(std::chrono::steady_clock::time_point& start) {
+    ProcessPendingEvents();
+    // A pump that also runs the connection's I/O may have read the reply: it
+    // is taken now, not after a slice of sleep, once what else the connection
+    // has ready (its end, say) has run.
+    connection_->PollIo();
+    if (TakeReplies()) start = std::chrono::steady_clock::now();
+    if (replyArrived_ || !connection_->IsOpen()) return;
     connection_->RunIo(kIoSlice);
 }
 
@@ -106,9 +118,28 @@ void TCD::HandleConnected() {
     }
     if (authenticated) {
         accepted_ = true;
-        if (OnConnected) OnConnected(*this);
+        NotifyConnected();
     }
     if ((!authenticated || !accepted_) && connection_->IsOpen()) connection_->Close();
+}
+
+// The program's checks of the new server run here, from whatever drives the
+// I/O (a socket notification of the windows): a failure among them must not
+// unwind into the event loop, and a server the checks did not finish with is
+// not kept.
+void TCD::NotifyConnected() {
+    if (!OnConnected) return;
+    try {
+        OnConnected(*this);
+    } catch (const EServidorDadosError&) {
+        accepted_ = false;  // already shown with its prefix
+    } catch (const std::exception& error) {
+        accepted_ = false;
+        ShowError(error.what());
+    } catch (...) {
+        accepted_ = false;
+        ShowError(ServerErrorText(kErrGeneric));
+    }
 }
 
 void TCD::HandleClosed() {

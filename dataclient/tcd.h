@@ -11,15 +11,16 @@
 //
 // The pump: while a reply is awaited, every turn of the wait first lets the
 // process's current event pump run (foundation/event_pump.h: the windows'
-// pump is Qt's QCoreApplication::processEvents, so the UI stays responsive and
-// may even try a second request, which is refused), and then runs the
-// connection's I/O, sleeping in it at most a short slice unless an I/O event
-// (bytes, a close) wakes it at once. Between requests the program drives the
-// connection with ProcessEvents (a command-line program in its loop; the
-// windows from a QSocketNotifier on AsioConnection::NativeHandle plus a short
-// QTimer), so connects, authentication and closes happen while the UI is idle.
-// SocketEventPump (socket_event_pump.h) makes the same I/O the current pump
-// for programs without a UI toolkit.
+// pump is Qt's event processing, so the UI stays responsive and may even try
+// a second request, which is refused), takes the replies the pump may have
+// read, and only then runs the connection's I/O, sleeping in it at most a
+// short slice unless an I/O event (bytes, a close) wakes it at once. Between
+// requests the program drives the connection with ProcessEvents (a
+// command-line program in its loop; the windows from a QSocketNotifier on
+// SocketDescriptor plus a short QTimer while connecting, see
+// uikit/data_client_bridge.h), so connects, authentication and closes happen
+// while the UI is idle. SocketEventPump (socket_event_pump.h) makes the same
+// I/O the current pump for programs without a UI toolkit.
 
 #include <chrono>
 #include <cstdint>
@@ -102,13 +103,17 @@ class TCD {
     bool WaitCursor() const { return waitCursor_; }
     void SetWaitCursor(bool on) { waitCursor_ = on; }
 
+    // A failure raised inside OnConnected refuses the server: it is shown
+    // (an EServidorDadosError was shown already) and the connection closed;
+    // it never reaches the caller that drove the I/O.
     std::function<void(TCD&)> OnConnected;
     std::function<void(TCD&)> OnDisconnected;
     std::function<void(TCD&)> OnDeactivating;
     // Called with true when a wait for a reply begins and false when it ends,
     // while WaitCursor is on (the windows show the wait cursor).
     std::function<void(bool waiting)> OnWaitCursor;
-    // The connection opened or closed (the connection dialog refreshes).
+    // Connecting began, or the connection opened or closed (the connection
+    // dialog refreshes; the windows start or stop watching the socket).
     std::function<void(TCD&)> OnStatusChanged;
 
     // Changes every time a connection opens or closes. Handles and table entries
@@ -121,6 +126,8 @@ class TCD {
     // most a short slice for it).
     void ProcessEvents();
     DataConnection& Connection() { return *connection_; }
+    // The open connection's socket descriptor; -1 while not open.
+    int SocketDescriptor() const { return connection_->NativeHandle(); }
 
     // ---- Requests ------------------------------------------------------------
     // Steps one and two of every request: false, without a message, when not
@@ -196,6 +203,7 @@ class TCD {
 
   private:
     void HandleConnected();
+    void NotifyConnected();
     void HandleClosed();
     void HandleError(int category, int number);
     bool Authenticate();
@@ -205,6 +213,10 @@ class TCD {
     void ResetServerInfo();
     // Takes out every frame received; true when one said "still working".
     bool TakeReplies();
+    // One turn of a wait: the program's events, then, unless they brought the
+    // reply, the connection's I/O for at most one slice. A "still working"
+    // reply taken on the way restarts start.
+    void WaitTurn(std::chrono::steady_clock::time_point& start);
     void ParseReply(const tBlocoDados& frame);
     bool AskToWaitOn();
     [[noreturn]] void Fail(int code, const std::string& text = {});

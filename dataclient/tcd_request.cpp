@@ -159,7 +159,7 @@ void TCD::WaitReply() {
             if (authenticating_ || !AskToWaitOn()) break;
             start = Clock::now();
         }
-        ProcessEvents();
+        WaitTurn(start);
     }
     if (!replyArrived_) Fail(kErrTimeout, NotADataServerText(kErrTimeout));
     if (!transferring_) serverNear_ = Clock::now() - sent < kNearServerRoundTrip;

@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <functional>
+#include <vector>
 
 #include "foundation/settings_file.h"
 
@@ -27,6 +29,72 @@ std::string HomeFolder() {
 
 }  // namespace
 
+// What a batch has seen and changed: the file as first read (with the batch's
+// changes applied) answers opens and reads; the changes are replayed over the
+// file as it is at commit time, so values other programs wrote meanwhile stay.
+struct tObjRegistro::Batch::State {
+    std::string File;
+    bool Loaded = false;
+    SettingsDocument Document;
+    std::vector<std::function<void(SettingsDocument&)>> Changes;
+
+    SettingsDocument& Snapshot() {
+        if (!Loaded) {
+            Loaded = true;
+            if (!LoadSettingsFile(File, Document)) Document = SettingsDocument();
+        }
+        return Document;
+    }
+    void Change(std::function<void(SettingsDocument&)> change) {
+        change(Snapshot());
+        Changes.push_back(std::move(change));
+    }
+};
+
+namespace {
+
+thread_local tObjRegistro::Batch::State* currentBatch = nullptr;
+
+}  // namespace
+
+tObjRegistro::Batch::Batch() {
+    if (currentBatch != nullptr) {
+        joined_ = true;
+        return;
+    }
+    try {
+        state_ = new State();
+        state_->File = FilePath();
+        currentBatch = state_;
+    } catch (...) {
+        state_ = nullptr;  // no batch: writes go one by one
+    }
+}
+
+tObjRegistro::Batch::~Batch() {
+    Commit();
+}
+
+bool tObjRegistro::Batch::Commit() {
+    if (joined_ || state_ == nullptr) return true;
+    State* state = state_;
+    state_ = nullptr;
+    if (currentBatch == state) currentBatch = nullptr;
+    bool written = true;
+    try {
+        if (!state->Changes.empty()) {
+            written = UpdateSettingsFile(state->File, [&](SettingsDocument& document) {
+                for (const auto& change : state->Changes)
+                    change(document);
+            });
+        }
+    } catch (...) {
+        written = false;
+    }
+    delete state;
+    return written;
+}
+
 tObjRegistro::tObjRegistro() : KeyPath(kProgramKey) {}
 
 std::string tObjRegistro::FilePath() {
@@ -44,8 +112,17 @@ bool tObjRegistro::OpenKey(bool canCreate) {
     try {
         openPath_.clear();
         const auto path = SettingsDocument::NormalizeKeyPath(KeyPath);
-        const std::string file = FilePath();
+        const std::string file = currentBatch ? currentBatch->File : FilePath();
         if (!path || file.empty()) return false;
+        if (currentBatch) {
+            if (!currentBatch->Snapshot().HasSection(*path)) {
+                if (!canCreate) return false;
+                const std::string created = *path;
+                currentBatch->Change([created](SettingsDocument& d) { d.AddSection(created); });
+            }
+            openPath_ = *path;
+            return true;
+        }
         SettingsDocument document;
         if (LoadSettingsFile(file, document) && document.HasSection(*path)) {
             openPath_ = *path;
@@ -71,9 +148,14 @@ void tObjRegistro::Close() {
 std::optional<SettingsValue> tObjRegistro::ReadValue(std::string_view name) const {
     try {
         if (!IsOpen()) return std::nullopt;
-        SettingsDocument document;
-        if (!LoadSettingsFile(FilePath(), document)) return std::nullopt;
-        const SettingsValue* value = document.Find(openPath_, name);
+        SettingsDocument loaded;
+        const SettingsDocument* document = &loaded;
+        if (currentBatch) {
+            document = &currentBatch->Snapshot();
+        } else if (!LoadSettingsFile(FilePath(), loaded)) {
+            return std::nullopt;
+        }
+        const SettingsValue* value = document->Find(openPath_, name);
         if (!value) return std::nullopt;
         return *value;
     } catch (...) {
@@ -84,6 +166,13 @@ std::optional<SettingsValue> tObjRegistro::ReadValue(std::string_view name) cons
 bool tObjRegistro::WriteValue(std::string_view name, SettingsValue value) {
     try {
         if (!IsOpen() || !SettingsDocument::IsValidName(name)) return false;
+        if (currentBatch) {
+            currentBatch->Change(
+                [path = openPath_, name = std::string(name), value](SettingsDocument& document) {
+                    document.Set(path, name, value);
+                });
+            return true;
+        }
         return UpdateSettingsFile(FilePath(), [&](SettingsDocument& document) {
             document.Set(openPath_, name, std::move(value));
         });

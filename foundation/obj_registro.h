@@ -12,6 +12,18 @@
 // two programs of the user writing different values lose neither, and a crash
 // never leaves a half-written file. Reads see the file as it is now.
 //
+// A Batch gathers the writes of a thread (saving a window's geometry writes
+// dozens of values) into one such replacement:
+//
+//   {
+//       tObjRegistro::Batch batch;
+//       ... any tObjRegistro of this thread opens, reads, writes ...
+//   }  // one re-read, fsync and rename of the file, when anything was written
+//
+// Inside a batch, opening and reading see the file as the batch first read it
+// plus the batch's own writes, and a write answers true once the key is open;
+// Commit tells whether the file was then written.
+//
 // One object belongs to one thread; separate objects may be used from
 // separate threads and programs.
 
@@ -52,6 +64,28 @@ class tObjRegistro {
     // Where the store lives for the current environment; empty when no
     // folder can be found.
     static std::string FilePath();
+
+    class Batch {
+      public:
+        // A batch begun inside another one joins it: the outer one writes.
+        Batch();
+        // Commits what was not committed.
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+        // Writes the gathered changes in one replacement of the file (none
+        // when nothing was written) and ends the batch; later operations of
+        // the thread go to the file one by one again. True when nothing had
+        // to be written or the file was written; a joined batch answers true.
+        bool Commit();
+
+        struct State;  // what the thread's batch has read and changed
+
+      private:
+        State* state_ = nullptr;  // owned unless joined
+        bool joined_ = false;
+    };
 
   private:
     std::optional<SettingsValue> ReadValue(std::string_view name) const;

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <vector>
@@ -12,6 +13,8 @@
 namespace kovra {
 
 namespace {
+
+std::atomic<uint64_t> fileWrites{0};
 
 class FileDescriptor {
   public:
@@ -87,10 +90,15 @@ bool ReplaceFile(const std::string& path, const std::string& bytes) {
         unlink(name.data());
         return false;
     }
+    fileWrites.fetch_add(1, std::memory_order_relaxed);
     return true;
 }
 
 }  // namespace
+
+uint64_t SettingsFileWrites() {
+    return fileWrites.load(std::memory_order_relaxed);
+}
 
 bool LoadSettingsFile(const std::string& path, SettingsDocument& document) {
     try {

@@ -5,6 +5,7 @@
 // same folder that is renamed over the old one. Folders are created 0700 and
 // the file 0600: it holds the user's own settings. No function raises.
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -19,5 +20,9 @@ bool LoadSettingsFile(const std::string& path, SettingsDocument& document);
 // change, and writes the result back. False when any step failed.
 bool UpdateSettingsFile(const std::string& path,
                         const std::function<void(SettingsDocument&)>& change);
+
+// How many times this process has replaced a settings file (each a re-read,
+// fsync and rename), to measure what an action costs the disk.
+uint64_t SettingsFileWrites();
 
 }  // namespace kovra

@@ -127,6 +127,12 @@ TEST(ChildInfo, ReadsCountAndStampFromAMarkedLine) {
         {"BLOCOFILHO=7", 7, 0.0},
         {"BLOCOFILHO=x,y", 0, 0.0},
         {"BLOCOFILHO", 0, 0.0},
+        // Either field may be quoted, as the comma-field reader allows.
+        {"BLOCOFILHO=3,\"45306,25\"", 3, 45306.25},
+        {"BLOCOFILHO=3,'45306.25'", 3, 45306.25},
+        {"BLOCOFILHO=\"3\",\"45306,25\"", 3, 45306.25},
+        {"BLOCOFILHO=\"1,5\",45306,5", 1, 45306.5},
+        {"BLOCOFILHO=3,\"\"", 3, 0.0},
     };
     for (const Case& c : cases) {
         tRegDadosCompartilhados info{99, 1.0};

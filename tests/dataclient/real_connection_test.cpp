@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <stdexcept>
+
 #include "dataclient/record_block.h"
 #include "dataclient/server_error.h"
 #include "foundation/event_pump.h"
@@ -50,6 +53,34 @@ TEST_F(RealConnectionTest, AServerTheProgramRefusesIsDisconnected) {
     client.OnConnected = [](TCD& c) { c.SetAccepted(false); };
     EXPECT_FALSE(Connect());
     EXPECT_FALSE(client.IsActive());
+}
+
+TEST_F(RealConnectionTest, AFailureInsideOnConnectedRefusesTheServerAndStaysInside) {
+    struct Case {
+        const char* name;
+        std::function<void()> fail;
+        std::vector<std::string> shown;
+    };
+    const std::vector<Case> cases = {
+        {"shown already", [] { throw EServidorDadosError(kErrHandleNotFound); }, {}},
+        {"any other",
+         [] { throw std::runtime_error("Confer\xEAncia falhou"); },
+         {"E:Confer\xEAncia falhou"}},
+        {"not even an exception", [] { throw 7; }, {"E:Erro"}},
+    };
+    for (const Case& c : cases) {
+        messages.Clear();
+        int disconnected = 0;
+        client.OnConnected = [&](TCD&) { c.fail(); };
+        client.OnDisconnected = [&](TCD&) { ++disconnected; };
+        EXPECT_NO_THROW(EXPECT_FALSE(Connect())) << c.name;
+        EXPECT_FALSE(client.IsActive()) << c.name;
+        EXPECT_FALSE(client.Accepted()) << c.name;
+        EXPECT_EQ(disconnected, 1) << c.name;
+        EXPECT_EQ(messages.KindsAndTexts(), c.shown) << c.name;
+    }
+    client.OnConnected = nullptr;
+    EXPECT_TRUE(Connect());
 }
 
 TEST_F(RealConnectionTest, SettingsAreReadAtEveryActivate) {
