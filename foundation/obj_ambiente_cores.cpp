@@ -96,11 +96,8 @@ ColourValue tObjAmbienteCores::Read(int slot) const {
 }
 
 ColourValue tObjAmbienteCores::ReadChain(int slot) const {
-    // A parent chain is at most five environments deep; the bound only
-    // guards against a cycle made by mistake.
-    int steps = 0;
-    for (const tObjAmbienteCores* environment = this; environment && steps < 64;
-         environment = environment->parent_, ++steps) {
+    for (const tObjAmbienteCores* environment = this; environment;
+         environment = environment->parent_) {
         const ColourValue value = environment->Own(slot);
         if (!value.IsNone()) return value;
     }

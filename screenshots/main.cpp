@@ -14,8 +14,10 @@
 #include "screenshots/demo_office.h"
 #include "screenshots/kit_window_shot.h"
 #include "uikit/application.h"
+#include "uikit/grid_pictures.h"
 #include "uikit/grid_screenshot.h"
 #include "uikit/kit_screenshots.h"
+#include "uikit/pictures.h"
 
 namespace {
 
@@ -67,6 +69,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "kovra-screenshots: %s cannot be made\n", argv[1]);
         return 1;
     }
+    kovra::SetGradePictureSource(&kovra::PictureByName);
     StderrMessagePort messages;
     kovra::ScopedMessagePort useMessages(messages);
     kovra::tObjFormProperties geometry("Kovra");

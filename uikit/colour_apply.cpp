@@ -23,6 +23,7 @@
 
 #include "uikit/colour_mapping.h"
 #include "uikit/qt_theme_colours.h"
+#include "uikit/qv_frame.h"
 #include "uikit/qv_panel.h"
 
 namespace kovra {
@@ -63,6 +64,7 @@ std::optional<Classified> ClassifiedByProperty(const QWidget* widget) {
 }
 
 bool IsFrameClass(const QWidget* widget) {
+    if (qobject_cast<const tQvFrame*>(widget)) return true;
     const QString name = QString::fromLatin1(widget->metaObject()->className()).section(':', -1);
     return name.startsWith(QLatin1Char('T')) && name.endsWith(QLatin1String("Frame"));
 }

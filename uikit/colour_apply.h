@@ -14,8 +14,8 @@
 // A widget may name its kind in the "kovraColourKind" property ("label",
 // "bevel", "listView", "grid", "progressBar", "edit", "listChoiceEdit",
 // "memo", "speedButton", "choiceButton", "pushButton", "gridButtonBar",
-// "pageControl", "panel", "frame", "skip"). Frames (classes named "T…Frame",
-// or kind "frame") and scroll areas are walked through without colours of
+// "pageControl", "panel", "frame", "skip"). Frames (tQvFrame, classes named
+// "T…Frame", or kind "frame") and scroll areas are walked through without colours of
 // their own; other windows under root are left alone. Buttons are taken as
 // transparent (flat on their panel, the 2020 style) unless their
 // "kovraTransparent" property is false; "kovraEstilo2020" false turns the

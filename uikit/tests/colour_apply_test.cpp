@@ -13,6 +13,7 @@
 #include <QToolButton>
 
 #include "uikit/colour_receiver.h"
+#include "uikit/qv_frame.h"
 #include "uikit/qv_panel.h"
 
 namespace kovra {
@@ -53,6 +54,8 @@ class ColourApplyTest : public ::testing::Test {
         normalPanel->SetEdge(qvpnEdgeSolid);
         auto* frameOnNormal = new TAmostraFrame(normalPanel);
         buttonInFrame = new QToolButton(frameOnNormal);
+        auto* kitFrameOnNormal = new tQvFrame(normalPanel);
+        buttonInKitFrame = new QToolButton(kitFrameOnNormal);
         choice = new QCheckBox(QStringLiteral("Ativo"), normalPanel);
         edit = new QLineEdit(normalPanel);
         grid = new QTableView(normalPanel);
@@ -73,6 +76,7 @@ class ColourApplyTest : public ::testing::Test {
     QLabel* frameLabel;
     tQvPanel* normalPanel;
     QToolButton* buttonInFrame;
+    QToolButton* buttonInKitFrame;
     QCheckBox* choice;
     QLineEdit* edit;
     QTableView* grid;
@@ -93,6 +97,7 @@ TEST_F(ColourApplyTest, EachKindTakesItsSlotsInItsContext) {
 
     // A button in a frame on a Normal panel takes the Normal colours...
     EXPECT_EQ(buttonInFrame->palette().color(QPalette::ButtonText), Hex(0x80FF80));
+    EXPECT_EQ(buttonInKitFrame->palette().color(QPalette::ButtonText), Hex(0x80FF80));
     // ...but a label in a frame looks at the frame only, not at the
     // Destaque panel under it.
     EXPECT_EQ(labelInFrame->palette().color(QPalette::Window), Hex(0x001A00));
