@@ -2,7 +2,6 @@
 // It shows no window of its own; only a client that cannot be started gets
 // an error box (or a line on standard error where there is no display).
 #include <QApplication>
-#include <QMessageBox>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -10,6 +9,7 @@
 #include "foundation/code_page.h"
 #include "launcher/command_line.h"
 #include "launcher/program_start.h"
+#include "uikit/platform_message.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ void ShowCannotOpen(int argc, char** argv) {
         return;
     }
     QApplication application(argc, argv);
-    QMessageBox::critical(nullptr, QStringLiteral("Erro"), QString::fromStdString(text));
+    kovra::ShowPlatformMessage("E", kCannotOpen);
 }
 
 }  // namespace
