@@ -8,6 +8,7 @@
 #include "foundation/date_time.h"
 #include "http/curl_http_client.h"
 #include "http/testing/local_http_server.h"
+#include "notices/build_date.h"
 #include "notices/ids_mens_http.h"
 #include "notices/notices_thread.h"
 #include "notices/version_check.h"
@@ -83,6 +84,14 @@ TEST(CheckVersion, PutsTheNoticeOfKindThreeAtTheTop) {
         CheckVersion(http, server.Url("/falta"), "KOVRAATUALIZACAO", "Kovra", "19/12/2026", block));
     EXPECT_FALSE(CheckVersion(http, "", "KOVRAATUALIZACAO", "Kovra", "19/12/2026", block));
     EXPECT_EQ(block.Count(), 2);
+}
+
+TEST(BuildDateText, IsADayFirstDate) {
+    const std::string date = BuildDateText();
+    ASSERT_EQ(date.size(), 10u);
+    EXPECT_EQ(date[2], '/');
+    EXPECT_EQ(date[5], '/');
+    EXPECT_EQ(DayFirst(YearFirst(date)), date);
 }
 
 TEST(tIDsMensHTTP, KovraIsProgramFourFromTheSettings) {

@@ -3,16 +3,15 @@
 // asked, then opens its window.
 #include <QApplication>
 #include <csignal>
-#include <filesystem>
 
 #include "foundation/code_page.h"
 #include "foundation/event_pump.h"
 #include "foundation/program_info.h"
 #include "http/curl_http_client.h"
-#include "launcher/desktop_shortcut.h"
 #include "launcher/program_start.h"
 #include "updater/command_line.h"
 #include "updater/libzip_reader.h"
+#include "updater/own_shortcut.h"
 #include "updater/ui/platform_message_port.h"
 #include "updater/ui/renovel_window.h"
 
@@ -35,8 +34,7 @@ int main(int argc, char** argv) {
     const updater::RenovelCommandLine line = updater::ParseRenovelCommandLine(arguments, site);
     const std::string ownFile = OwnProgramFile();
     if (line.CreateOwnShortcut) {
-        const std::string name = std::filesystem::path(ownFile).filename().string();
-        CreateDesktopShortcut(kKeepExistingShortcut, true, ownFile, ShortcutBaseName(name));
+        updater::CreateOwnShortcut(ownFile);
         if (!line.OpenWindow) return 0;
     }
 
