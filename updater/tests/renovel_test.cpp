@@ -101,11 +101,13 @@ TEST_F(RenovelTest, AFreeProgramStartsTheUpdatedProgramForItsShortcutAndReturnsT
     EXPECT_TRUE(renovel.ProgramInputsEnabled());
     EXPECT_FALSE(renovel.FolderInputsEnabled());
     const auto started = site_.Install() / "iniciado.txt";
-    for (int i = 0; i < 100 && !std::filesystem::exists(started); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    // The started program writes one line; wait for all of it.
+    std::string line;
+    for (int i = 0; i < 1000 && (line.empty() || line.back() != '\n'); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        line = testing::ReadBytes(started);
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_EQ(testing::ReadBytes(started), site_.Install().string() + " -atalho\n");
+    EXPECT_EQ(line, site_.Install().string() + " -atalho\n");
 }
 
 TEST_F(RenovelTest, AProgramThatCannotBeStartedIsReportedAsInformation) {
