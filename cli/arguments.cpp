@@ -1,5 +1,6 @@
 #include "cli/arguments.h"
 
+#include <algorithm>
 #include <charconv>
 #include <functional>
 
@@ -19,7 +20,13 @@ enum Option : unsigned {
     kComplement = 1u << 4,
     kIdentifier = 1u << 5,
     kDescription = 1u << 6,
+    kTextFile = 1u << 7,
+    kUnread = 1u << 8,
+    kCurrentCompany = 1u << 9,
 };
+
+// Options that take no value.
+constexpr unsigned kFlags = kUnread | kCurrentCompany;
 
 struct CommandShape {
     std::string_view Name;
@@ -29,23 +36,56 @@ struct CommandShape {
     unsigned Allowed;   // options of its own
     unsigned Required;  // of those, the ones it cannot do without
     bool FirstIsSection;
+    // Whether the word after the section is a conversation's key.
+    bool TakesKey;
+    std::string_view Synopsis;
+    std::string_view Summary;
 };
 
 constexpr CommandShape kCommands[] = {
-    {"help", Command::kHelp, 0, 0, 0, 0, false},
-    {"status", Command::kStatus, 0, 0, 0, 0, false},
-    {"companies", Command::kCompanies, 0, 0, 0, 0, false},
-    {"topics", Command::kTopics, 1, 1, 0, 0, true},
-    {"read", Command::kRead, 2, 2, 0, 0, true},
-    {"post", Command::kPost, 3, 3, kAttach | kReply, 0, true},
+    {"help", Command::kHelp, 0, 1, 0, 0, false, false, "help [COMMAND]", "this text"},
+    {"status", Command::kStatus, 0, 0, 0, 0, false, false, "status",
+     "the connection's status lines"},
+    {"companies", Command::kCompanies, 0, 0, 0, 0, false, false, "companies",
+     "the companies the user may work for"},
+    {"subjects", Command::kSubjects, 0, 0, 0, 0, false, false, "subjects",
+     "the subjects new-topic offers the user, with department and periodicity"},
+    {"identifiers", Command::kIdentifiers, 0, 0, 0, 0, false, false, "identifiers",
+     "the file identifiers post-document takes, with department and periodicity"},
+    {"topics", Command::kTopics, 1, 1, kUnread | kCurrentCompany, 0, true, false,
+     "topics SECTION [--unread] [--current-company]",
+     "conversations of a section, newest first, with unread counts"},
+    {"archives", Command::kArchives, 1, 1, 0, 0, true, false, "archives SECTION",
+     "the archived conversations of a section"},
+    {"read", Command::kRead, 2, 2, 0, 0, true, true, "read SECTION TOPIC-KEY",
+     "the messages of a conversation (marks them seen, except in anuncios)"},
+    {"post", Command::kPost, 2, 3, kAttach | kReply | kTextFile, 0, true, true,
+     "post SECTION TOPIC-KEY TEXT|- [--text-file FILE] [--attach FILE ...] [--reply N]",
+     "a message (TEXT \"-\": read from standard input)"},
     {"new-topic", Command::kNewTopic, 1, 1, kSubject | kPeriod | kComplement, kSubject | kPeriod,
-     true},
-    {"search", Command::kSearch, 2, 2, 0, 0, true},
-    {"download", Command::kDownload, 4, 5, 0, 0, true},
-    {"library", Command::kLibrary, 0, 0, 0, 0, false},
-    {"fetch", Command::kFetch, 1, 2, 0, 0, false},
+     true, false, "new-topic SECTION --subject N --period YYYY[-MM[-DD]] [--complement TEXT]",
+     "opens a conversation"},
+    {"change-subject", Command::kChangeSubject, 2, 2, kComplement, kComplement, true, true,
+     "change-subject SECTION TOPIC-KEY --complement TEXT",
+     "changes the complement of the user's own conversation"},
+    {"delete", Command::kDelete, 2, 2, 0, 0, true, true, "delete SECTION TOPIC-KEY",
+     "deletes the user's own conversation without messages (asks: --yes)"},
+    {"archive", Command::kArchive, 2, 2, 0, 0, true, true, "archive SECTION TOPIC-KEY",
+     "moves a conversation into the section's archive (asks: --yes)"},
+    {"search", Command::kSearch, 2, 2, 0, 0, true, false, "search SECTION TEXT",
+     "messages of the section's conversations holding TEXT"},
+    {"download", Command::kDownload, 4, 5, 0, 0, true, true,
+     "download SECTION TOPIC-KEY MESSAGE ATTACHMENT [DIR]", "saves one attachment"},
+    {"library", Command::kLibrary, 0, 0, kIdentifier, 0, false, false, "library [--identifier N]",
+     "the stored documents of the current company"},
+    {"fetch", Command::kFetch, 1, 2, 0, 0, false, false, "fetch KEY [DIR]",
+     "downloads one stored document"},
     {"post-document", Command::kPostDocument, 1, 1, kIdentifier | kPeriod | kDescription | kSubject,
-     kIdentifier | kPeriod, false},
+     kIdentifier | kPeriod, false, false,
+     "post-document FILE --identifier N --period YYYY[-MM[-DD]] [--description TEXT] "
+     "[--subject N]",
+     "stores a document; announces it under the identifier's subject unless another (0: "
+     "none) is given"},
 };
 
 struct OptionName {
@@ -54,10 +94,20 @@ struct OptionName {
 };
 
 constexpr OptionName kOwnOptions[] = {
-    {"--attach", kAttach},           {"--reply", kReply},           {"--subject", kSubject},
-    {"--period", kPeriod},           {"--complement", kComplement}, {"--identifier", kIdentifier},
-    {"--description", kDescription},
+    {"--attach", kAttach},           {"--reply", kReply},
+    {"--subject", kSubject},         {"--period", kPeriod},
+    {"--complement", kComplement},   {"--identifier", kIdentifier},
+    {"--description", kDescription}, {"--text-file", kTextFile},
+    {"--unread", kUnread},           {"--current-company", kCurrentCompany},
 };
+
+constexpr std::string_view kCommonValued[] = {"--server", "--port", "--user", "--company"};
+constexpr std::string_view kCommonFlags[] = {"--json", "--yes", "--help", "-h"};
+
+template <typename List>
+bool Listed(const List& list, std::string_view name) {
+    return std::find(std::begin(list), std::end(list), name) != std::end(list);
+}
 
 const CommandShape* FindCommand(std::string_view name) {
     for (const CommandShape& shape : kCommands) {
@@ -86,6 +136,12 @@ bool PositiveInt(std::string_view text, int32_t& out) {
     if (!value || *value < 1 || *value > INT32_MAX) return false;
     out = static_cast<int32_t>(*value);
     return true;
+}
+
+// A number as typed for --user and --company: digits only; the rules judge
+// its value.
+bool NumberWord(std::string_view text) {
+    return Digits(text).has_value();
 }
 
 // Reads the options and words of the line, in any order.
@@ -122,19 +178,35 @@ class LineReader {
 
     std::string Option(const std::string& item, Arguments& args) {
         const std::string name = item.substr(0, item.find('='));
-        if (name == "--json" || name == "--yes" || name == "--help" || name == "-h") {
+        const unsigned own = OwnOptionBit(name);
+        if (!Listed(kCommonFlags, name) && !Listed(kCommonValued, name) && own == 0) {
+            return "unknown option " + name;
+        }
+        if (Listed(kCommonFlags, name) || (own & kFlags) != 0) {
             if (name.size() != item.size()) return "option " + name + " takes no value";
-            if (name == "--json") args.Json = true;
-            if (name == "--yes") args.Yes = true;
-            if (name == "--help" || name == "-h") help_ = true;
+            Flag(name, own, args);
             return {};
         }
         std::string value;
         if (!Value(name, item, value)) return "option " + name + " needs a value";
-        return Valued(name, value, args);
+        if (own != 0) {
+            given_ |= own;
+            return OwnValue(own, name, value, args);
+        }
+        return CommonValue(name, value, args);
     }
 
-    std::string Valued(const std::string& name, const std::string& value, Arguments& args) {
+    void Flag(const std::string& name, unsigned own, Arguments& args) {
+        given_ |= own;
+        if (name == "--json") args.Json = true;
+        if (name == "--yes") args.Yes = true;
+        if (name == "--help" || name == "-h") help_ = true;
+        if (own == kUnread) args.UnreadOnly = true;
+        if (own == kCurrentCompany) args.CurrentCompany = true;
+    }
+
+    static std::string CommonValue(const std::string& name, const std::string& value,
+                                   Arguments& args) {
         int32_t number = 0;
         if (name == "--server") {
             args.Server = value;
@@ -142,14 +214,11 @@ class LineReader {
             if (!PositiveInt(value, number) || number > 65535) return "--port needs 1 to 65535";
             args.Port = number;
         } else if (name == "--user") {
+            if (!NumberWord(value)) return "--user needs a user number";
             args.User = value;
-        } else if (name == "--company") {
-            args.Company = value;
-        } else if (const unsigned bit = OwnOptionBit(name); bit != 0) {
-            given_ |= bit;
-            return OwnValue(bit, name, value, args);
         } else {
-            return "unknown option " + name;
+            if (!NumberWord(value)) return "--company needs a company code";
+            args.Company = value;
         }
         return {};
     }
@@ -177,6 +246,10 @@ class LineReader {
             case kComplement:
                 args.Complement = value;
                 return {};
+            case kTextFile:
+                if (value.empty()) return name + " needs a file name";
+                args.TextFile = value;
+                return {};
             default:
                 args.Description = value;
                 return {};
@@ -184,11 +257,11 @@ class LineReader {
     }
 
     std::string Shape(std::vector<std::string>& words, Arguments& args) {
-        if (help_ || words.empty()) {
-            args.Which = Command::kHelp;
-            return {};
+        if (words.empty() && !help_) args.Bare = true;
+        const CommandShape* shape = words.empty() ? nullptr : FindCommand(words.front());
+        if (help_ || words.empty() || (shape != nullptr && shape->Which == Command::kHelp)) {
+            return Help(words, shape, args);
         }
-        const CommandShape* shape = FindCommand(words.front());
         if (shape == nullptr) return "unknown command " + words.front();
         args.Which = shape->Which;
         args.Words.assign(words.begin() + 1, words.end());
@@ -198,8 +271,47 @@ class LineReader {
         }
         if ((given_ & ~shape->Allowed) != 0) return name + ": option not valid here";
         if ((shape->Required & ~given_) != 0) return name + ": a required option is missing";
-        if (shape->FirstIsSection && SectionTable(args.Words.front()).empty()) {
+        return Words(*shape, args);
+    }
+
+    static std::string Help(const std::vector<std::string>& words, const CommandShape* shape,
+                            Arguments& args) {
+        args.Which = Command::kHelp;
+        // "COMMAND --help" and "help COMMAND".
+        if (shape != nullptr && shape->Which != Command::kHelp) {
+            args.HelpFor = shape->Name;
+        } else if (words.size() > 1) {
+            if (FindCommand(words[1]) == nullptr) return "unknown command " + words[1];
+            args.HelpFor = words[1];
+        } else if (!words.empty() && shape == nullptr) {
+            return "unknown command " + words.front();
+        }
+        return {};
+    }
+
+    std::string Words(const CommandShape& shape, const Arguments& args) const {
+        const std::string name(shape.Name);
+        if (shape.FirstIsSection && SectionTable(args.Words.front()).empty()) {
             return "unknown section " + args.Words.front();
+        }
+        if (shape.TakesKey && Trim(args.Words[1]).empty()) return name + ": the topic key is empty";
+        if (shape.Which == Command::kFetch && Trim(args.Words[0]).empty()) {
+            return "fetch: the key is empty";
+        }
+        if (shape.Which == Command::kSearch && Trim(args.Words[1]).empty()) {
+            return "search: the text is blank";
+        }
+        int32_t number = 0;
+        if (shape.Which == Command::kDownload &&
+            (!PositiveInt(args.Words[2], number) || !PositiveInt(args.Words[3], number))) {
+            return "download: MESSAGE and ATTACHMENT are numbers from 1";
+        }
+        if (shape.Which == Command::kPost) {
+            const bool fromFile = (given_ & kTextFile) != 0;
+            if (fromFile && args.Words.size() == 3) {
+                return "post: the text is given twice (TEXT and --text-file)";
+            }
+            if (!fromFile && args.Words.size() == 2) return "post: wrong number of arguments";
         }
         return {};
     }
@@ -249,13 +361,28 @@ std::string SectionTable(std::string_view typed) {
     return {};
 }
 
-void ApplyEnvironment(Arguments& args, const std::function<const char*(const char*)>& getenv) {
-    const auto fill = [&](std::optional<std::string>& field, const char* name) {
+std::string ApplyEnvironment(Arguments& args,
+                             const std::function<const char*(const char*)>& getenv) {
+    std::string mistake;
+    const auto fill = [&](std::optional<std::string>& field, const char* name, const char* what) {
         const char* value = getenv(name);
-        if (!field && value != nullptr && *value != '\0') field = value;
+        if (field || value == nullptr || *value == '\0') return;
+        if (!NumberWord(value) && mistake.empty()) {
+            mistake = std::string(name) + " is not " + what;
+        }
+        field = value;
     };
-    fill(args.User, "KOVRA_USER");
-    fill(args.Company, "KOVRA_COMPANY");
+    fill(args.User, "KOVRA_USER", "a user number");
+    fill(args.Company, "KOVRA_COMPANY", "a company code");
+    return mistake;
+}
+
+bool AsksForJson(const std::vector<std::string>& argv) {
+    for (const std::string& item : argv) {
+        if (item == "--") return false;
+        if (item == "--json") return true;
+    }
+    return false;
 }
 
 bool NeedsLogin(Command command) {
@@ -263,30 +390,16 @@ bool NeedsLogin(Command command) {
 }
 
 bool NeedsCompany(Command command) {
-    return NeedsLogin(command) && command != Command::kCompanies;
+    return NeedsLogin(command) && command != Command::kCompanies && command != Command::kSubjects &&
+           command != Command::kIdentifiers;
 }
 
-std::string UsageText() {
-    return R"(usage: kovra-cli [options] COMMAND [arguments]
+namespace {
 
-Commands:
-  status                              the connection's status lines
-  companies                           the companies the user may work for
-  topics SECTION                      conversations of a section, newest first, with unread counts
-  read SECTION TOPIC-KEY              the messages of a conversation (marks them seen)
-  post SECTION TOPIC-KEY TEXT [--attach FILE ...] [--reply N]
-  new-topic SECTION --subject N --period YYYY[-MM[-DD]] [--complement TEXT]
-  search SECTION TEXT                 messages of the section's conversations holding TEXT
-  download SECTION TOPIC-KEY MESSAGE ATTACHMENT [DIR]
-  library                             the stored documents of the current company
-  fetch KEY [DIR]                     downloads one stored document
-  post-document FILE --identifier N --period YYYY[-MM[-DD]] [--description TEXT]
-                [--subject N]             announces under the identifier's subject unless
-                                          another (0: none) is given
+constexpr std::string_view kSectionLine =
+    "SECTION is mensagens, notificacoes or anuncios (or 1, 2, 3).\n";
 
-SECTION is mensagens, notificacoes or anuncios (or 1, 2, 3).
-
-Options:
+constexpr std::string_view kOptionsText = R"(Options:
   --server HOST --port N   the data server (instead of the workstation settings)
   --user N                 office user number (or KOVRA_USER); the password comes
                            from KOVRA_PASSWORD or is asked for with echo off
@@ -294,10 +407,39 @@ Options:
                            last one chosen on this workstation, else the first)
   --json                   output for scripts
   --yes                    answer yes to the system's questions (default: no)
+  COMMAND --help           the usage of one command
 
 Exit codes: 0 done, 1 refused by a rule (the system's message on stderr),
 2 connection or data server failure, 64 a mistake on the command line.
 )";
+
+std::string CommandLine(const CommandShape& shape) {
+    std::string line = "  " + std::string(shape.Synopsis) + "\n";
+    line += "      " + std::string(shape.Summary) + "\n";
+    return line;
+}
+
+}  // namespace
+
+std::string UsageText() {
+    std::string text = "usage: kovra-cli [options] COMMAND [arguments]\n\nCommands:\n";
+    for (const CommandShape& shape : kCommands)
+        text += CommandLine(shape);
+    text += "\n" + std::string(kSectionLine) + "\n" + std::string(kOptionsText);
+    return text;
+}
+
+std::string CommandUsageText(std::string_view command) {
+    const CommandShape* shape = FindCommand(command);
+    if (shape == nullptr) return UsageText();
+    std::string text = "usage: kovra-cli [options] " + std::string(shape->Synopsis) + "\n  " +
+                       std::string(shape->Summary) + "\n";
+    if (shape->FirstIsSection) text += "\n" + std::string(kSectionLine);
+    return text + "\n" + std::string(kOptionsText);
+}
+
+std::string UsageHint() {
+    return "Try 'kovra-cli --help' or 'kovra-cli COMMAND --help'.";
 }
 
 }  // namespace kovra::cli

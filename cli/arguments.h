@@ -30,6 +30,12 @@ enum class Command {
     kLibrary,
     kFetch,
     kPostDocument,
+    kSubjects,
+    kIdentifiers,
+    kArchives,
+    kArchive,
+    kDelete,
+    kChangeSubject,
 };
 
 // A reference period as typed: YYYY, YYYY-MM or YYYY-MM-DD; absent parts are 0.
@@ -42,6 +48,11 @@ struct Period {
 
 struct Arguments {
     Command Which = Command::kHelp;
+    // kHelp: the command whose usage was asked for ("COMMAND --help"); empty
+    // for the whole usage.
+    std::string HelpFor;
+    // Nothing at all was typed: the usage goes to standard error as a mistake.
+    bool Bare = false;
     // The command's own words, in order (section, key, text, ...).
     std::vector<std::string> Words;
 
@@ -53,6 +64,8 @@ struct Arguments {
     bool Yes = false;
 
     std::vector<std::string> Attach;
+    // post: the text comes from this file ("-": standard input).
+    std::optional<std::string> TextFile;
     int32_t ReplyTo = 0;
     // new-topic: the subject; post-document: a subject other than the
     // identifier's (0: none, so no announcement).
@@ -61,6 +74,11 @@ struct Arguments {
     std::optional<Period> ReferencePeriod;
     std::string Complement;
     std::string Description;
+    // topics: the list window's filters.
+    bool UnreadOnly = false;
+    bool CurrentCompany = false;
+    // library: only the stored files of this identifier (0: all).
+    int32_t LibraryIdentifier = 0;
 };
 
 struct ParseResult {
@@ -72,6 +90,10 @@ struct ParseResult {
 // argv without the program name.
 ParseResult ParseArguments(const std::vector<std::string>& argv);
 
+// Whether --json was given before any "--", so that a line that could not be
+// read still answers in JSON.
+bool AsksForJson(const std::vector<std::string>& argv);
+
 // YYYY, YYYY-MM or YYYY-MM-DD with digits only; none for anything else.
 std::optional<Period> ParsePeriod(std::string_view text);
 
@@ -81,13 +103,19 @@ std::string SectionTable(std::string_view typed);
 
 // Fills what the options left open from the environment: KOVRA_USER and
 // KOVRA_COMPANY (getenv is given, so tests need not touch the process's).
-void ApplyEnvironment(Arguments& args, const std::function<const char*(const char*)>& getenv);
+// Answers the mistake when one of them is not a number, else empty.
+std::string ApplyEnvironment(Arguments& args,
+                             const std::function<const char*(const char*)>& getenv);
 
 // Whether the command works for a user (login) and for a company.
 bool NeedsLogin(Command command);
 bool NeedsCompany(Command command);
 
-// The usage text printed by "help" and after a mistake.
+// The usage text printed by "help" and "--help".
 std::string UsageText();
+// One command's usage ("COMMAND --help"); the whole usage for an unknown one.
+std::string CommandUsageText(std::string_view command);
+// The line printed under a mistake.
+std::string UsageHint();
 
 }  // namespace kovra::cli

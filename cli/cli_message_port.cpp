@@ -5,6 +5,10 @@
 namespace kovra::cli {
 
 std::string TerminalLines(std::string_view cp1252) {
+    return PrintableText(MessageLines(cp1252));
+}
+
+std::string MessageLines(std::string_view cp1252) {
     std::string lines;
     for (std::size_t i = 0; i < cp1252.size(); ++i) {
         const char c = cp1252[i];
@@ -17,7 +21,7 @@ std::string TerminalLines(std::string_view cp1252) {
     }
     while (!lines.empty() && lines.back() == '\n')
         lines.pop_back();
-    return PrintableText(lines);
+    return lines;
 }
 
 void CliMessagePort::Print(std::string_view text) {

@@ -25,6 +25,8 @@ class CliMessagePort : public MessagePort {
     bool AskWithCare(char kind, std::string_view text, bool highlight, int top, int left,
                      bool doubleCheck) override;
 
+    // Keeps a text of the program's own for the --json report, unprinted.
+    void Record(std::string_view text) { texts_.emplace_back(text); }
     // The texts shown and asked, cp1252, in order.
     const std::vector<std::string>& Texts() const { return texts_; }
     bool ShowedError() const { return showedError_; }
@@ -42,5 +44,9 @@ class CliMessagePort : public MessagePort {
 // A system text for the terminal (see PrintableText): "\r\n", "\r" and "\n"
 // as one line break each; trailing breaks dropped.
 std::string TerminalLines(std::string_view cp1252);
+
+// A system text as lines for the JSON report (still cp1252): "\r\n" and "\r"
+// as "\n"; trailing breaks dropped.
+std::string MessageLines(std::string_view cp1252);
 
 }  // namespace kovra::cli

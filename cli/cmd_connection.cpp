@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "cli/commands.h"
+#include "foundation/number_text.h"
 #include "foundation/text_rules.h"
 
 namespace kovra::cli {
@@ -20,7 +21,7 @@ ExitCode RunStatus(CommandContext& context) {
         .Field("active", client.IsActive())
         .Field("serverName", client.ServerName())
         .Key("serverVersion")
-        .Int(static_cast<int64_t>(client.ServerVersion()))
+        .Real(client.ServerVersion())
         .Field("serverDescription", Trim(client.ServerDescription()))
         .EndObject();
     return kExitDone;
@@ -31,7 +32,7 @@ ExitCode RunCompanies(CommandContext& context) {
     Output& out = context.Out;
     JsonWriter& json = out.Writer();
     json.BeginObject()
-        .Field("user", user.NumberText())
+        .Field("user", IntFromText(user.NumberText()))
         .Field("userName", user.User.Name)
         .Key("companies")
         .BeginArray();

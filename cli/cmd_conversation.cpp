@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli/commands.h"
+#include "cli/input_text.h"
 #include "cli/local_files.h"
 #include "cli/saving.h"
 #include "cli/section_work.h"
@@ -15,6 +16,7 @@
 #include "foundation/message_port.h"
 #include "foundation/number_text.h"
 #include "foundation/text_rules.h"
+#include "messaging/input_fields.h"
 #include "messaging/kovra_gerente_conversa.h"
 
 namespace kovra::cli {
@@ -41,12 +43,12 @@ bool OpenConversation(CommandContext& context, SectionWork& work, bool counts,
 }
 
 struct LocalAttachment {
-    std::string Name;  // cp1252
+    std::string Name;  // cp1252, as stored
     std::string Bytes;
 };
 
-// Every file whole, each path once; none after the message of the first
-// file that cannot be read.
+// Every file whole, each path once, under the name it is stored with; none
+// after the message of the first file that cannot be read or named.
 std::optional<std::vector<LocalAttachment>> ReadAttachments(const std::vector<std::string>& paths) {
     std::vector<LocalAttachment> files;
     std::vector<fs::path> seen;
@@ -59,8 +61,11 @@ std::optional<std::vector<LocalAttachment>> ReadAttachments(const std::vector<st
             ShowError("Erro n\xE3o esperado carregando arquivo :\r\r" + WireText(typed));
             return std::nullopt;
         }
+        const std::optional<std::string> name =
+            StoredFileName(kAttachmentNameField, path.filename().string());
+        if (!name) return std::nullopt;
         seen.push_back(path);
-        files.push_back({WireText(path.filename().string()), *bytes});
+        files.push_back({*name, *bytes});
     }
     return files;
 }
@@ -84,10 +89,9 @@ void PrintMessage(Output& out, const tKovraMensagemIndividual& m, int32_t number
 
 void WriteMessage(JsonWriter& json, const tKovraMensagemIndividual& m, int32_t number,
                   const std::string& authorName, bool isNew) {
-    json.BeginObject()
-        .Field("number", number)
-        .Field("when", DateTimeText(m.When))
-        .Field("author", Trim(m.Author))
+    json.BeginObject().Field("number", number);
+    WriteWhen(json, "when", m.When);
+    json.Field("author", Trim(m.Author))
         .Field("authorName", authorName)
         .Field("replyTo", m.ReplyTo)
         .Field("leadingIcon", m.LeadingIcon)
@@ -110,6 +114,18 @@ void WriteMessage(JsonWriter& json, const tKovraMensagemIndividual& m, int32_t n
 
 }  // namespace
 
+// The conversation's figures as a section list shows them, after the read
+// (what was marked seen counts as read).
+tRegKovraConversa FiguresAfterRead(tKovraGerenteConversa& manager) {
+    tRegKovraConversa row = manager.Conversation();
+    tBlocoRegKovraMensagemIndividual& messages = manager.Messages();
+    row.MessageCount = messages.Count();
+    row.SeenCount = row.MessageCount - manager.UnreadCount();
+    for (int32_t i = 0; i < messages.Count(); ++i)
+        row.LastMessage = std::max(row.LastMessage, messages.Message(i)->When);
+    return row;
+}
+
 ExitCode RunRead(CommandContext& context) {
     Session& session = context.Work;
     SectionWork work(session, SectionTable(context.Args.Words[0]));
@@ -119,13 +135,10 @@ ExitCode RunRead(CommandContext& context) {
     const tRegKovraConversa& row = manager.Conversation();
     Output& out = context.Out;
     JsonWriter& json = out.Writer();
-    json.BeginObject().Field("section", work.Section().Caption).Key("topic");
-    WriteTopic(json, row);
-    json.Key("messages").BeginArray();
+    json.BeginObject().Field("section", work.Section().Caption).Key("messages").BeginArray();
     out.Line(SubjectHeading(row));
     if (const std::string company = CompanyHeading(row); !company.empty()) out.Line(company);
     tBlocoRegKovraMensagemIndividual& messages = manager.Messages();
-    const std::string userKey = Trim(session.User().User.Key);
     for (int32_t i = 0; i < messages.Count(); ++i) {
         const tKovraMensagemIndividual& m = *messages.Message(i);
         const int32_t number = record_header::Id(messages.At(i));
@@ -139,14 +152,21 @@ ExitCode RunRead(CommandContext& context) {
         PrintMessage(out, m, number, authorName, isNew);
         WriteMessage(json, m, number, authorName, isNew);
     }
-    json.EndArray().EndObject();
+    json.EndArray();
     manager.Refresh();
+    json.Key("topic");
+    WriteTopic(json, FiguresAfterRead(manager));
+    json.EndObject();
     manager.Close();
     return session.Client().IsActive() ? kExitDone : kExitFailure;
 }
 
 ExitCode RunPost(CommandContext& context) {
     Session& session = context.Work;
+    const std::optional<std::string> typed = PostText(context.Args);
+    if (!typed) return kExitRefused;
+    const std::optional<std::string> text = MessageText(kMessageTextField, *typed);
+    if (!text) return kExitRefused;
     const std::optional<std::vector<LocalAttachment>> files = ReadAttachments(context.Args.Attach);
     if (!files) return kExitRefused;
     SectionWork work(session, SectionTable(context.Args.Words[0]));
@@ -159,12 +179,10 @@ ExitCode RunPost(CommandContext& context) {
                   " is not in this conversation.");
         return session.FailureCode();
     }
-    const std::string text = WireText(context.Args.Words[2]);
-    const bool shownBefore = context.Port.ShowedError();
     const int32_t number = manager.Post(
         [&](tKovraMensagemIndividual& message) {
-            message.Text = text;
-            if (files->empty() && IsBlank(text)) {
+            message.Text = *text;
+            if (files->empty() && IsBlank(*text)) {
                 ShowError("Nenhum dado foi informado.\r");
                 return false;
             }
@@ -174,16 +192,22 @@ ExitCode RunPost(CommandContext& context) {
             return true;
         },
         replyTo);
-    manager.Close();
+    if (session.Client().IsActive()) manager.Close();
     if (number <= 0) return session.FailureCode();
     context.Out.Line("#" + std::to_string(number));
-    context.Out.Writer()
-        .BeginObject()
+    JsonWriter& json = context.Out.Writer();
+    json.BeginObject()
         .Field("topic", manager.Conversation().Key)
         .Field("number", number)
-        .EndObject();
-    // A message posted without its attachments was told as an error.
-    return !shownBefore && context.Port.ShowedError() ? session.FailureCode() : kExitDone;
+        .Key("attachments")
+        .BeginArray();
+    for (std::size_t i = 0; i < files->size(); ++i) {
+        const int32_t attachment = static_cast<int32_t>(i) + 1;
+        context.Out.Line("  Anexo " + std::to_string(attachment) + ": " + (*files)[i].Name);
+        json.BeginObject().Field("number", attachment).Field("name", (*files)[i].Name).EndObject();
+    }
+    json.EndArray().EndObject();
+    return kExitDone;
 }
 
 ExitCode RunDownload(CommandContext& context) {

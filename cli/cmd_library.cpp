@@ -2,14 +2,17 @@
 // files, as the library window and the posting window use it.
 #include <filesystem>
 #include <optional>
+#include <vector>
 
 #include "cli/commands.h"
+#include "cli/input_text.h"
 #include "cli/local_files.h"
 #include "cli/saving.h"
 #include "cli/section_work.h"
 #include "cli/terminal_text.h"
 #include "dataclient/server_error.h"
 #include "filestore/file_link.h"
+#include "filestore/input_fields.h"
 #include "filestore/store_download.h"
 #include "filestore/store_editing.h"
 #include "filestore/store_validation.h"
@@ -76,20 +79,35 @@ void ReportStoredFile(Output& out, const tBlocoRegQdArquivosDiversosStore& store
         .Field("reference", ReferenceText(record))
         .Field("auxReference", record.ReferenciaAux)
         .Field("department", department)
-        .Field("posted", posted)
         .Field("postedBy", record.UsuarioId)
         .Field("postedByName", record.UsuarioNome)
         .Field("fileName", store.ServerFileName(record, false))
         .Field("subject", record.AssuntoId)
-        .Field("announced", announced)
-        .Field("observations", record.Observacoes)
-        .EndObject();
+        .Field("observations", record.Observacoes);
+    WriteWhen(out.Writer(), "posted", record.DataPostagem);
+    WriteWhen(out.Writer(), "announced", record.DataAnuncio);
+    out.Writer().EndObject();
+}
+
+// The texts of a document as they are stored.
+struct DocumentTexts {
+    std::string Description;
+    std::string Extension;
+};
+
+std::optional<DocumentTexts> CheckedTexts(const Arguments& args,
+                                          const std::filesystem::path& file) {
+    const auto description = LineText(kAuxDescriptionField, Trim(args.Description));
+    if (!description) return std::nullopt;
+    const auto extension = StoredFileName(kExtensionField, file.extension().string());
+    if (!extension) return std::nullopt;
+    return DocumentTexts{*description, *extension};
 }
 
 // A stored file of the identifier and period, with its content; the rest is
 // the posting rules' work.
 tRegQdArquivosDiversosStore NewStoredFile(const Arguments& args, const Library& library,
-                                          const std::filesystem::path& file, std::string bytes) {
+                                          const DocumentTexts& texts, std::string bytes) {
     tRegQdArquivosDiversosStore record;
     const Period period = args.ReferencePeriod.value_or(Period{});
     record.ArquivoId = args.Identifier;
@@ -102,8 +120,8 @@ tRegQdArquivosDiversosStore NewStoredFile(const Arguments& args, const Library& 
     // The posting window's "Assunto Kovra" field may be changed after the
     // identifier filled it.
     if (args.Subject) record.AssuntoId = *args.Subject;
-    record.DescricaoAux = WireText(args.Description);
-    record.Extensao = WireText(file.extension().string());
+    record.DescricaoAux = texts.Description;
+    record.Extensao = texts.Extension;
     record.Conteudo = std::move(bytes);
     return record;
 }
@@ -115,12 +133,19 @@ ExitCode RunLibrary(CommandContext& context) {
     if (!library.Open(true)) return context.Work.FailureCode();
     const tKovraEmpresa& company = context.Work.User().CurrentCompany;
     Output& out = context.Out;
+    // --identifier: only the files of one identifier.
+    std::vector<tRegQdArquivosDiversosStore> shown;
+    for (int32_t i = 0; i < library.Store.Count(); ++i) {
+        tRegQdArquivosDiversosStore record = library.Store.Entry(i);
+        const int32_t identifier = context.Args.Identifier;
+        if (identifier == 0 || record.ArquivoId == identifier) shown.push_back(std::move(record));
+    }
     out.Line("Biblioteca de Arquivos : " + std::to_string(company.Code) + " " + Trim(company.Name) +
-             " : " + std::to_string(library.Store.Count()) + " arquivos");
+             " : " + std::to_string(shown.size()) + " arquivos");
     JsonWriter& json = out.Writer();
     json.BeginObject().Field("company", company.Code).Key("files").BeginArray();
-    for (int32_t i = 0; i < library.Store.Count(); ++i)
-        ReportStoredFile(out, library.Store, library.Store.Entry(i));
+    for (const tRegQdArquivosDiversosStore& record : shown)
+        ReportStoredFile(out, library.Store, record);
     json.EndArray().EndObject();
     return kExitDone;
 }
@@ -150,6 +175,8 @@ ExitCode RunFetch(CommandContext& context) {
 
 ExitCode RunPostDocument(CommandContext& context) {
     const std::filesystem::path file(context.Args.Words[0]);
+    const std::optional<DocumentTexts> texts = CheckedTexts(context.Args, file);
+    if (!texts) return kExitRefused;
     std::optional<std::string> bytes = ReadLocalFile(file);
     if (!bytes) {
         ShowError("Erro n\xE3o esperado carregando arquivo.");
@@ -164,7 +191,7 @@ ExitCode RunPostDocument(CommandContext& context) {
         return session.FailureCode();
     }
     tRegQdArquivosDiversosStore record =
-        NewStoredFile(context.Args, library, file, std::move(*bytes));
+        NewStoredFile(context.Args, library, *texts, std::move(*bytes));
     const tArqDivUsuarioAtual office = OfficeUser(session.User());
     tKovraGeradorConversa generator(session.Sections(), session.User(),
                                     tBlocoRegKovraConversasCtb::kAnnouncements, &subjects,
@@ -178,12 +205,24 @@ ExitCode RunPostDocument(CommandContext& context) {
                                &office,       &generator,          nullptr};
     const bool shownBefore = context.Port.ShowedError();
     const bool posted = PostStoredFile(editing, record);
-    subjects.Close();
+    if (session.Client().IsActive()) subjects.Close();
     if (!posted && record.Handle <= 0) return session.FailureCode();
-
+    if (!posted) {
+        ShowError("kovra-cli: the record " + Trim(record.Key) +
+                  " may stand without its file on the data server.");
+        return session.FailureCode();
+    }
+    // The file is stored; an announcement that failed was told as an error.
+    if (!shownBefore && context.Port.ShowedError()) {
+        ShowError("kovra-cli: the document " + Trim(record.Key) +
+                  " is stored; its announcement failed.");
+        return session.FailureCode();
+    }
     const bool announced = record.DataAnuncio != 0;
+    const std::string fileName = library.Store.ServerFileName(record, false);
     Output& out = context.Out;
     out.Line(Trim(record.Key));
+    out.Line("  Arquivo: " + fileName);
     if (announced) {
         out.Line("  An\xFAncio: " + generator.WorkConversation().Key + "  #" +
                  std::to_string(generator.PostedNumber()));
@@ -191,15 +230,13 @@ ExitCode RunPostDocument(CommandContext& context) {
     out.Writer()
         .BeginObject()
         .Field("key", Trim(record.Key))
-        .Field("fileName", library.Store.ServerFileName(record, false))
+        .Field("fileName", fileName)
         .Field("uploaded", posted)
         .Field("announced", announced)
         .Field("topic", announced ? generator.WorkConversation().Key : std::string())
         .Field("number", announced ? generator.PostedNumber() : 0)
         .EndObject();
-    if (!posted) return session.FailureCode();
-    // The file is stored; an announcement that failed was told as an error.
-    return !shownBefore && context.Port.ShowedError() ? session.FailureCode() : kExitDone;
+    return kExitDone;
 }
 
 }  // namespace kovra::cli

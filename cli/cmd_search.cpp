@@ -1,10 +1,12 @@
 // search: the wide search over the conversations a section lists for the user.
 #include "cli/commands.h"
+#include "cli/input_text.h"
 #include "cli/section_work.h"
 #include "cli/terminal_text.h"
 #include "foundation/id_tables.h"
 #include "foundation/message_port.h"
 #include "foundation/text_rules.h"
+#include "messaging/input_fields.h"
 #include "messaging/kovra_pesquisa.h"
 
 namespace kovra::cli {
@@ -19,11 +21,9 @@ void ReportFound(Output& out, const tRegKovraMensagemEncontrada& found,
     out.Line(conversation.Key + "  #" + std::to_string(found.Number));
     out.Line("  " + DateTimeText(m.When) + "  " + Trim(m.Author) + " " + found.AuthorName + "  (" +
              SubjectHeading(conversation) + ")");
-    json.BeginObject()
-        .Field("topic", conversation.Key)
-        .Field("number", found.Number)
-        .Field("when", DateTimeText(m.When))
-        .Field("author", Trim(m.Author))
+    json.BeginObject().Field("topic", conversation.Key).Field("number", found.Number);
+    WriteWhen(json, "when", m.When);
+    json.Field("author", Trim(m.Author))
         .Field("authorName", found.AuthorName)
         .Key("fields")
         .BeginArray();
@@ -47,7 +47,9 @@ ExitCode RunSearch(CommandContext& context) {
     Session& session = context.Work;
     SectionWork work(session, SectionTable(context.Args.Words[0]));
     tBlocoRegKovraMensagensEncontradas results(&work.Users());
-    results.SetSearchText(WireText(context.Args.Words[1]));
+    const std::optional<std::string> text = LineText(kSearchTextField, context.Args.Words[1]);
+    if (!text) return kExitRefused;
+    results.SetSearchText(*text);
     if (results.SearchText().empty()) {
         ShowError("kovra-cli: the search text is blank.");
         return kExitUsage;

@@ -1,13 +1,16 @@
 // topics and new-topic: a section's list of conversations, and opening a
 // conversation in it.
 #include <memory>
+#include <vector>
 
 #include "cli/commands.h"
+#include "cli/input_text.h"
 #include "cli/section_work.h"
 #include "cli/terminal_text.h"
 #include "cli/topic_rules.h"
 #include "foundation/message_port.h"
 #include "foundation/text_rules.h"
+#include "messaging/input_fields.h"
 #include "messaging/kovra_conversa_regras.h"
 
 namespace kovra::cli {
@@ -30,23 +33,37 @@ void PrintTopic(Output& out, const tRegKovraConversa& row) {
 
 }  // namespace
 
+// The list window's filters: "Empresa Atual" and "Não Lidas".
+bool PassesFilters(const Arguments& args, const tKovraUsuarioLogado& user,
+                   const tRegKovraConversa& row) {
+    if (args.CurrentCompany && row.Company.Code != user.CurrentCompany.Code) return false;
+    return !args.UnreadOnly || row.Unread() > 0;
+}
+
 ExitCode RunTopics(CommandContext& context) {
     SectionWork work(context.Work, SectionTable(context.Args.Words[0]));
     if (!work.Open(true)) return context.Work.FailureCode();
     // The list's default order, newest message first.
     tBlocoRegKovraConversa& rows = work.Conversations();
     rows.SetSortMode(kSortLastMessage);
+    std::vector<tRegKovraConversa> shown;
+    int32_t unread = 0;
+    for (int32_t i = rows.Count() - 1; i >= 0; --i) {
+        tRegKovraConversa row = rows.Entry(i);
+        if (!PassesFilters(context.Args, context.Work.User(), row)) continue;
+        unread += row.Unread();
+        shown.push_back(std::move(row));
+    }
     Output& out = context.Out;
     JsonWriter& json = out.Writer();
     json.BeginObject()
         .Field("section", work.Section().Caption)
-        .Field("unread", rows.TotalUnread())
+        .Field("unread", unread)
         .Key("topics")
         .BeginArray();
-    out.Line(work.Section().Caption + " : " + std::to_string(rows.Count()) + " t\xF3picos, " +
-             std::to_string(rows.TotalUnread()) + " n\xE3o lidas");
-    for (int32_t i = rows.Count() - 1; i >= 0; --i) {
-        const tRegKovraConversa row = rows.Entry(i);
+    out.Line(work.Section().Caption + " : " + std::to_string(shown.size()) + " t\xF3picos, " +
+             std::to_string(unread) + " n\xE3o lidas");
+    for (const tRegKovraConversa& row : shown) {
         out.Line();
         PrintTopic(out, row);
         WriteTopic(json, row);
@@ -59,6 +76,9 @@ ExitCode RunNewTopic(CommandContext& context) {
     Session& session = context.Work;
     SectionWork work(session, SectionTable(context.Args.Words[0]));
     if (!work.AcceptsNew()) return kExitRefused;
+    const std::optional<std::string> complement =
+        LineText(kComplementField, Trim(context.Args.Complement));
+    if (!complement) return kExitRefused;
     if (!work.Open(false)) return session.FailureCode();
     tBlocoRegKovraAssunto subjects(&session.Client());
     if (!subjects.OpenAndLoad()) {
@@ -70,8 +90,7 @@ ExitCode RunNewTopic(CommandContext& context) {
     subjects.Close();
 
     const TopicRequest request{context.Args.Subject.value_or(0),
-                               context.Args.ReferencePeriod.value_or(Period{}),
-                               WireText(context.Args.Complement)};
+                               context.Args.ReferencePeriod.value_or(Period{}), *complement};
     tRegKovraConversa created;
     const bool inserted = CreateConversation(
         work.Conversations(), session.User(),

@@ -26,6 +26,18 @@ ExitCode RunCommand(CommandContext& context) {
             return RunFetch(context);
         case Command::kPostDocument:
             return RunPostDocument(context);
+        case Command::kSubjects:
+            return RunSubjects(context);
+        case Command::kIdentifiers:
+            return RunIdentifiers(context);
+        case Command::kArchives:
+            return RunArchives(context);
+        case Command::kArchive:
+            return RunArchive(context);
+        case Command::kDelete:
+            return RunDelete(context);
+        case Command::kChangeSubject:
+            return RunChangeSubject(context);
         case Command::kHelp:
             break;
     }

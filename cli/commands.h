@@ -33,5 +33,11 @@ ExitCode RunSearch(CommandContext& context);
 ExitCode RunLibrary(CommandContext& context);
 ExitCode RunFetch(CommandContext& context);
 ExitCode RunPostDocument(CommandContext& context);
+ExitCode RunSubjects(CommandContext& context);
+ExitCode RunIdentifiers(CommandContext& context);
+ExitCode RunArchives(CommandContext& context);
+ExitCode RunArchive(CommandContext& context);
+ExitCode RunDelete(CommandContext& context);
+ExitCode RunChangeSubject(CommandContext& context);
 
 }  // namespace kovra::cli

@@ -1,6 +1,7 @@
 #include "cli/installation_file.h"
 
 #include "dataclient/cfg_arquivos.h"
+#include "foundation/number_text.h"
 #include "foundation/obj_registro.h"
 #include "foundation/text_rules.h"
 
@@ -18,6 +19,12 @@ class InstallationReader : public tCfgArquivos {
                     const std::string&) override {
         if (name == "ACCESS_TOKEN") settings_.AccessToken = Trim(value);
         if (name == "SERVER_NAME") settings_.ExpectedServerName = Trim(value);
+        if (name == "AUTHENTICATION_SECONDS") {
+            const double seconds = RealFromText(Trim(value));
+            if (seconds > 0 && seconds <= 3600) {
+                settings_.AuthenticationReplyMs = static_cast<int32_t>(seconds * 1000);
+            }
+        }
     }
 
   private:

@@ -2,6 +2,9 @@
 
 #include "cli/terminal_text.h"
 
+#include <charconv>
+#include <cmath>
+
 namespace kovra::cli {
 
 void JsonWriter::BeforeValue() {
@@ -83,6 +86,18 @@ JsonWriter& JsonWriter::String(std::string_view cp1252) {
 JsonWriter& JsonWriter::Int(int64_t value) {
     BeforeValue();
     text_ += std::to_string(value);
+    return *this;
+}
+
+JsonWriter& JsonWriter::Real(double value) {
+    BeforeValue();
+    if (!std::isfinite(value)) {
+        text_ += "null";
+        return *this;
+    }
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    text_.append(buffer, result.ptr);
     return *this;
 }
 

@@ -25,6 +25,8 @@ class JsonWriter {
 
     JsonWriter& String(std::string_view cp1252);
     JsonWriter& Int(int64_t value);
+    // A finite number, shortest form that reads back the same.
+    JsonWriter& Real(double value);
     JsonWriter& Bool(bool value);
     JsonWriter& Null();
 

@@ -14,16 +14,19 @@ int main(int argc, char** argv) {
     using namespace kovra::cli;
     // A peer that goes away must fail a write, not end the program.
     ::signal(SIGPIPE, SIG_IGN);
-    ParseResult parsed = ParseArguments(std::vector<std::string>(argv + 1, argv + argc));
-    if (!parsed.Error.empty()) {
-        std::cerr << "kovra-cli: " << parsed.Error << "\n\n" << UsageText();
-        return kExitUsage;
+    const std::vector<std::string> line(argv + 1, argv + argc);
+    ParseResult parsed = ParseArguments(line);
+    if (parsed.Error.empty()) {
+        parsed.Error = ApplyEnvironment(
+            parsed.Args, [](const char* name) -> const char* { return std::getenv(name); });
     }
-    ApplyEnvironment(parsed.Args,
-                     [](const char* name) -> const char* { return std::getenv(name); });
+    if (!parsed.Error.empty()) {
+        return ReportUsageMistake(std::cout, std::cerr, parsed.Error, AsksForJson(line));
+    }
     if (parsed.Args.Which == Command::kHelp) {
-        std::cout << UsageText();
-        return kExitDone;
+        // Nothing typed at all is a mistake: the usage goes where mistakes go.
+        (parsed.Args.Bare ? std::cerr : std::cout) << CommandUsageText(parsed.Args.HelpFor);
+        return parsed.Args.Bare ? kExitUsage : kExitDone;
     }
     return RunProgram(parsed.Args, std::cout, std::cerr, ReadPassword);
 }

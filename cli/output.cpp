@@ -5,13 +5,19 @@
 namespace kovra::cli {
 
 void Output::Line(std::string_view cp1252) {
-    if (!json_) out_ << TerminalLines(cp1252) << '\n';
+    if (!json_) lines_ += TerminalLines(cp1252) + '\n';
 }
 
 void Output::Finish() {
-    if (!json_ || finished_) return;
+    if (finished_) return;
     finished_ = true;
-    out_ << writer_.Text() << '\n';
+    if (!json_) {
+        out_ << lines_;
+        return;
+    }
+    std::string text = writer_.Text();
+    if (text.starts_with('{')) text.insert(1, text.size() > 2 ? "\"ok\":true," : "\"ok\":true");
+    out_ << text << '\n';
 }
 
 }  // namespace kovra::cli

@@ -1,8 +1,10 @@
 #pragma once
 // Where a command's results go: lines for people, or one JSON document for
 // scripts (--json). Commands fill both forms from the same data; only the
-// chosen one is printed. Texts are cp1252; lines leave through TerminalLines,
-// the JSON document through its writer.
+// chosen one is printed, and only when the command succeeded (Finish), so a
+// failed command never leaves a result on standard output. Texts are cp1252;
+// lines leave through TerminalLines, the JSON document through its writer,
+// with "ok":true added to its top object.
 
 #include <ostream>
 #include <string_view>
@@ -20,13 +22,14 @@ class Output {
     // One line for people; its carriage returns become line breaks. Nothing
     // in JSON mode.
     void Line(std::string_view cp1252 = {});
-    // Prints the JSON document (once), in JSON mode.
+    // Prints the lines or the JSON document (once).
     void Finish();
 
   private:
     std::ostream& out_;
     bool json_;
     bool finished_ = false;
+    std::string lines_;
     JsonWriter writer_;
 };
 

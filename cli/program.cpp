@@ -27,14 +27,25 @@ ExitCode LogIn(Session& session, const Arguments& args, const PasswordSource& pa
     return code;
 }
 
-void ReportFailure(std::ostream& out, ExitCode code, const CliMessagePort& port) {
+void ReportFailure(std::ostream& out, ExitCode code, const std::vector<std::string>& texts) {
+    std::vector<std::string> messages;
+    for (const std::string& text : texts)
+        messages.push_back(MessageLines(text));
     JsonWriter json;
     json.BeginObject().Field("ok", false).Field("exit", static_cast<int32_t>(code));
-    json.Strings("messages", port.Texts()).EndObject();
+    json.Strings("messages", messages).EndObject();
     out << json.Text() << '\n';
 }
 
 }  // namespace
+
+ExitCode ReportUsageMistake(std::ostream& out, std::ostream& err, const std::string& mistake,
+                            bool json) {
+    const std::string line = "kovra-cli: " + mistake;
+    err << line << '\n' << UsageHint() << '\n';
+    if (json) ReportFailure(out, kExitUsage, {WireText(line), UsageHint()});
+    return kExitUsage;
+}
 
 ExitCode RunProgram(const Arguments& args, std::ostream& out, std::ostream& err,
                     const PasswordSource& password) {
@@ -63,10 +74,17 @@ ExitCode RunProgram(const Arguments& args, std::ostream& out, std::ostream& err,
         // Shown by the data client with its operation's prefix.
         code = kExitFailure;
     }
-    if (code == kExitDone || args.Which == Command::kStatus) {
+    // A mistake found once the command ran (a folder that is none).
+    if (code == kExitUsage) {
+        err << UsageHint() << '\n';
+        port.Record(UsageHint());
+    }
+    // The status lines tell of a failed connection too; a script gets the
+    // failure document.
+    if (code == kExitDone || (args.Which == Command::kStatus && !args.Json)) {
         output.Finish();
     } else if (args.Json) {
-        ReportFailure(out, code, port);
+        ReportFailure(out, code, port.Texts());
     }
     return code;
 }

@@ -19,4 +19,9 @@ using PasswordSource = std::function<std::string()>;
 ExitCode RunProgram(const Arguments& args, std::ostream& out, std::ostream& err,
                     const PasswordSource& password);
 
+// A command line that could not be read: one line and the hint on err, and
+// the failure document on out with --json. Answers the exit code.
+ExitCode ReportUsageMistake(std::ostream& out, std::ostream& err, const std::string& mistake,
+                            bool json);
+
 }  // namespace kovra::cli

@@ -1,5 +1,7 @@
 #include "cli/section_work.h"
 
+#include <cstdio>
+
 #include "dataclient/server_error.h"
 #include "foundation/date_time.h"
 #include "foundation/file_store_codes.h"
@@ -9,9 +11,10 @@
 
 namespace kovra::cli {
 
-SectionWork::SectionWork(Session& session, std::string_view sectionTable)
+SectionWork::SectionWork(Session& session, std::string_view sectionTable, bool archived)
     : session_(session),
       section_(*session.Sections().SectionByTable(sectionTable)),
+      archived_(archived),
       users_(&session.Client()) {}
 
 SectionWork::~SectionWork() {
@@ -19,7 +22,7 @@ SectionWork::~SectionWork() {
     // The data client already showed a failed close; a throw here would end
     // the program.
     try {
-        if (opened_) session_.Sections().CloseSectionTable(section_, false);
+        if (opened_) session_.Sections().CloseSectionTable(section_, archived_);
         users_.Close();
     } catch (const EServidorDadosError&) {
     }
@@ -33,23 +36,23 @@ bool SectionWork::Open(bool counts) {
     }
     users_.EnsureUser(user.User.Key, user.User.Name);
     opened_ = true;
-    if (!session_.Sections().OpenSectionTable(section_, false)) {
+    if (!session_.Sections().OpenSectionTable(section_, archived_)) {
         ShowError("N\xE3o foi poss\xEDvel conectar/carregar : " + section_.Caption);
         return false;
     }
     if (counts) {
-        SectionLoader loader(session_.Sections(), section_, false, user);
+        SectionLoader loader(session_.Sections(), section_, archived_, user);
         loader.Load();
         loader.ReportUnread();
     } else {
-        section_.Active->DropInvisible(user);
+        Conversations().DropInvisible(user);
     }
     return true;
 }
 
 std::optional<tRegKovraConversa> SectionWork::Find(std::string_view key) {
-    const int32_t at = section_.Active->FindConversation(Trim(key));
-    if (at >= 0) return section_.Active->Entry(at);
+    const int32_t at = Conversations().FindConversation(Trim(key));
+    if (at >= 0) return Conversations().Entry(at);
     ShowInformation(
         "T\xF3pico n\xE3o localizado. Pode ter sido \"Exclu\xED"
         "do\" ou \"Arquivado\" por outro usu\xE1rio.");
@@ -83,6 +86,24 @@ std::string DateTimeText(double when) {
     return DateText(false, when) + "  " + TimeText(true, when);
 }
 
+std::string IsoDateTime(double when) {
+    if (when == 0) return {};
+    const DateTimeParts p = PartsOfDateTime(when);
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03d", p.Year, p.Month, p.Day,
+                  p.Hour, p.Minute, p.Second, p.Millisecond);
+    return text;
+}
+
+void WriteWhen(JsonWriter& json, std::string_view name, double when) {
+    json.Field(name, DateTimeText(when)).Key(std::string(name) + "Iso");
+    if (when == 0) {
+        json.Null();
+    } else {
+        json.String(IsoDateTime(when));
+    }
+}
+
 void WriteTopic(JsonWriter& json, const tRegKovraConversa& conversation) {
     const tKovraEmpresa& company = conversation.Company;
     json.BeginObject()
@@ -99,11 +120,11 @@ void WriteTopic(JsonWriter& json, const tRegKovraConversa& conversation) {
         .Field("companyIdentifier", Trim(company.Identifier))
         .Field("author", Trim(conversation.Author))
         .Field("authorName", Trim(conversation.AuthorName))
-        .Field("created", DateTimeText(conversation.Created))
-        .Field("lastMessage", DateTimeText(conversation.LastMessage))
         .Field("messages", conversation.MessageCount)
-        .Field("unread", conversation.Unread())
-        .EndObject();
+        .Field("unread", conversation.Unread());
+    WriteWhen(json, "created", conversation.Created);
+    WriteWhen(json, "lastMessage", conversation.LastMessage);
+    json.EndObject();
 }
 
 }  // namespace kovra::cli

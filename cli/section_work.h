@@ -20,7 +20,8 @@ namespace kovra::cli {
 
 class SectionWork {
   public:
-    SectionWork(Session& session, std::string_view sectionTable);
+    // archived: the section's archive instead of its active table.
+    SectionWork(Session& session, std::string_view sectionTable, bool archived = false);
     ~SectionWork();
     SectionWork(const SectionWork&) = delete;
     SectionWork& operator=(const SectionWork&) = delete;
@@ -36,12 +37,15 @@ class SectionWork {
     bool AcceptsNew() const;
 
     tKovraSecaoConversas& Section() { return section_; }
-    tBlocoRegKovraConversa& Conversations() { return *section_.Active; }
+    tBlocoRegKovraConversa& Conversations() { return section_.Table(archived_); }
+    tBlocoRegKovraConversaLock& Locks() { return section_.Locks(archived_); }
+    bool Archived() const { return archived_; }
     tBlocoRegKovraUsuarios& Users() { return users_; }
 
   private:
     Session& session_;
     tKovraSecaoConversas& section_;
+    bool archived_;
     tBlocoRegKovraUsuarios users_;
     bool opened_ = false;
 };
@@ -53,6 +57,11 @@ std::string SubjectHeading(const tRegKovraConversa& conversation);
 std::string CompanyHeading(const tRegKovraConversa& conversation);
 // "dd/mm/yyyy  hh:nn:ss"; empty for no date.
 std::string DateTimeText(double when);
+// ISO 8601 local time, "yyyy-mm-ddThh:nn:ss.zzz"; empty for no date.
+std::string IsoDateTime(double when);
+// A date-time field twice: name as DateTimeText, name + "Iso" as IsoDateTime
+// (null for no date).
+void WriteWhen(JsonWriter& json, std::string_view name, double when);
 // A conversation as a JSON object.
 void WriteTopic(JsonWriter& json, const tRegKovraConversa& conversation);
 

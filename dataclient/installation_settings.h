@@ -4,6 +4,7 @@
 // authentication and the name it must answer with. The programs fill it (from
 // their installation's configuration); nothing here is built into a program.
 
+#include <cstdint>
 #include <string>
 
 namespace kovra {
@@ -14,6 +15,10 @@ struct InstallationSettings {
     // The name the data server must answer at authentication; the main window
     // refuses any other server.
     std::string ExpectedServerName;
+    // How long the peer may take to answer the authentication before it is
+    // given up as no data server (no question asked: a data server answers
+    // at once).
+    int32_t AuthenticationReplyMs = 10000;
 };
 
 }  // namespace kovra

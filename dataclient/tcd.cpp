@@ -125,6 +125,9 @@ void TCD::HandleError(int category, int number) {
     socketErrorCategory_ = category;
     socketErrorCode_ = number;
     lastErrorText_ = SocketErrorMessage(category, number);
+    // A peer that sent no frame is told as no data server by the
+    // authentication; its reset says nothing more.
+    if (!NotADataServerText(kErrConnectionLost).empty()) return;
     ShowError(lastErrorText_);
 }
 

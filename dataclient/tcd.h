@@ -199,6 +199,9 @@ class TCD {
     void HandleClosed();
     void HandleError(int category, int number);
     bool Authenticate();
+    // While authenticating: why the peer is no data server (empty: the
+    // failure's own text will do).
+    std::string NotADataServerText(int code);
     void ResetServerInfo();
     // Takes out every frame received; true when one said "still working".
     bool TakeReplies();
@@ -262,6 +265,7 @@ class TCD {
 
     bool connecting_ = false;
     bool accepted_ = false;
+    bool authenticating_ = false;
     bool waitCursor_ = true;
     uint64_t connectionSerial_ = 0;
     std::string serverName_;

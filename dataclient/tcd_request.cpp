@@ -150,14 +150,18 @@ void TCD::WaitReply() {
     for (;;) {
         if (TakeReplies()) start = Clock::now();
         if (replyArrived_) break;
-        if (!connection_->IsOpen()) Fail(kErrConnectionLost);
-        if (Clock::now() - start > std::chrono::milliseconds(replyTimeLimitMs_)) {
-            if (!AskToWaitOn()) break;
+        if (!connection_->IsOpen())
+            Fail(kErrConnectionLost, NotADataServerText(kErrConnectionLost));
+        const int32_t limit =
+            authenticating_ ? installation_.AuthenticationReplyMs : replyTimeLimitMs_;
+        if (Clock::now() - start > std::chrono::milliseconds(limit)) {
+            // A peer that does not answer its authentication is no data server.
+            if (authenticating_ || !AskToWaitOn()) break;
             start = Clock::now();
         }
         ProcessEvents();
     }
-    if (!replyArrived_) Fail(kErrTimeout);
+    if (!replyArrived_) Fail(kErrTimeout, NotADataServerText(kErrTimeout));
     if (!transferring_) serverNear_ = Clock::now() - sent < kNearServerRoundTrip;
     if (replyCode_ != 0) Fail(kErrServer, reply_.Message);
 }

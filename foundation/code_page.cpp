@@ -17,11 +17,7 @@ char32_t UnicodeOf(unsigned char byte, char32_t undefined) {
 }
 
 char ByteOf(char32_t c) {
-    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return static_cast<char>(c);
-    for (int i = 0; i < 32; ++i) {
-        if (kHighControls[i] != 0 && kHighControls[i] == c) return static_cast<char>(0x80 + i);
-    }
-    return '?';
+    return Cp1252Byte(c).value_or('?');
 }
 
 void AppendUtf8(std::string& out, char32_t c) {
@@ -37,26 +33,39 @@ void AppendUtf8(std::string& out, char32_t c) {
     }
 }
 
-// Decodes the sequence at i and moves i past it. A broken sequence gives "?"
-// and consumes only its lead byte, so the bytes after it are read on their own.
+// A broken sequence reads as "?".
 char32_t NextCharacter(std::string_view text, std::size_t& i) {
+    return NextUtf8Character(text, i).value_or(U'?');
+}
+
+}  // namespace
+
+std::optional<char32_t> NextUtf8Character(std::string_view text, std::size_t& i) {
     const auto lead = static_cast<unsigned char>(text[i++]);
     if (lead < 0x80) return lead;
     const int more = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
-    if (more == 0 || lead > 0xF4) return U'?';
+    if (more == 0 || lead > 0xF4) return std::nullopt;
     char32_t c = lead & (0x3F >> more);
     std::size_t k = i;
     for (int n = 0; n < more; ++n, ++k) {
-        if (k >= text.size() || (static_cast<unsigned char>(text[k]) & 0xC0) != 0x80) return U'?';
+        if (k >= text.size() || (static_cast<unsigned char>(text[k]) & 0xC0) != 0x80) {
+            return std::nullopt;
+        }
         c = (c << 6) | (static_cast<unsigned char>(text[k]) & 0x3F);
     }
     constexpr char32_t kSmallest[4] = {0, 0x80, 0x800, 0x10000};
-    if (c < kSmallest[more] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return U'?';
+    if (c < kSmallest[more] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return std::nullopt;
     i = k;
     return c;
 }
 
-}  // namespace
+std::optional<char> Cp1252Byte(char32_t c) {
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return static_cast<char>(c);
+    for (int i = 0; i < 32; ++i) {
+        if (kHighControls[i] != 0 && kHighControls[i] == c) return static_cast<char>(0x80 + i);
+    }
+    return std::nullopt;
+}
 
 std::string Utf8Text(std::string_view cp1252, char32_t undefined) {
     std::string utf8;

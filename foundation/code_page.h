@@ -6,6 +6,8 @@
 // "?"; the five bytes cp1252 leaves undefined become `undefined`.
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -13,5 +15,11 @@ namespace kovra {
 
 std::string Utf8Text(std::string_view cp1252, char32_t undefined = U'\uFFFD');
 std::string Cp1252Text(std::string_view utf8);
+
+// The character of the UTF-8 sequence at i, moving i past it; none for a
+// broken sequence, and then i moves past its lead byte only.
+std::optional<char32_t> NextUtf8Character(std::string_view utf8, std::size_t& i);
+// The cp1252 byte of a character; none when the code page has none.
+std::optional<char> Cp1252Byte(char32_t c);
 
 }  // namespace kovra

@@ -62,7 +62,12 @@ class tKovraGerenteConversa {
     // Builds a message, lets the editor fill it, stores it, records the
     // writer's reading (personal mode), uploads the attachments and
     // refreshes. Answers the new message number, 0 when nothing was posted.
+    // When an attachment cannot be stored the message is taken back and 0
+    // answered; when it cannot be taken back (the connection is gone),
+    // UnfinishedPost names the message that may stand without attachments.
     int32_t Post(const MessageEditor& edit, int32_t replyTo = 0, ProgressWindow* window = nullptr);
+    // The message number of the last post that failed half-way; 0 when none.
+    int32_t UnfinishedPost() const { return unfinishedPost_; }
 
     // Whether a message on screen counts as seen: its top is not scrolled
     // above the view and more than half of it is inside.
@@ -98,6 +103,9 @@ class tKovraGerenteConversa {
     bool SeenByUser(int32_t i);
     bool SeenByAnyone(int32_t i);
     void RaiseReadingsChanged();
+    void WithdrawPost(const tKovraMensagemIndividual& message, int32_t handle,
+                      const std::string& errors);
+    void RemoveAttachmentFiles(const tBlocoRegKovraAnexos& attachments);
 
     TCD* client_;
     tKovraUsuarioLogado user_;
@@ -111,6 +119,7 @@ class tKovraGerenteConversa {
     bool readOnly_ = false;
     bool sharedReading_ = false;
     int32_t lastFound_ = -1;
+    int32_t unfinishedPost_ = 0;
 };
 
 }  // namespace kovra

@@ -1,5 +1,6 @@
 #include "messaging/section_loader.h"
 
+#include "dataclient/tcd.h"
 #include "foundation/date_time.h"
 #include "foundation/progress_indicator.h"
 #include "messaging/section_counts.h"
@@ -31,14 +32,14 @@ void SectionLoader::Load(ProgressIndicator* progress) {
     list.Sort();
 }
 
-void SectionLoader::CountSeen(tRegKovraConversa& row) {
+bool SectionLoader::CountSeen(tRegKovraConversa& row) {
     tBlocoRegKovraConversa& list = FullList();
-    CountSeenMessages(row, list.FileName, section_.Shared, user_.User.Key, &list.Client());
+    return CountSeenMessages(row, list.FileName, section_.Shared, user_.User.Key, &list.Client());
 }
 
 bool SectionLoader::Refresh() {
     tBlocoRegKovraConversa& list = FullList();
-    if (archived_ || list.EntryNumber() <= 0) return false;
+    if (archived_ || list.EntryNumber() <= 0 || list.Client().Busy()) return false;
     pending_.AgeEvents(kEventAgeLimit, true);
     list.SetSortMode(kSortKey);
     list.FetchEvents(pending_);
@@ -112,12 +113,14 @@ SectionLoader::Outcome SectionLoader::ApplyCounts(const tRegEventoDadosComp& eve
     bool recount = event.Kind == kEventReadings || section_.Shared;
     if (event.Kind == kEventMessages) {
         tRegDadosCompartilhados child;
-        if (list.ChildInfo(row.Handle, child) && child.ChildCount != row.MessageCount) {
+        // Unanswered, the event stays to be tried on a later refresh.
+        if (!list.ChildInfo(row.Handle, child)) return Outcome::kStays;
+        if (child.ChildCount != row.MessageCount) {
             row.MessageCount = child.ChildCount;
             recount = true;
         }
     }
-    if (recount) CountSeen(row);
+    if (recount && !CountSeen(row)) return Outcome::kStays;
     if (row.MessageCount == messages && row.SeenCount == seen) return Outcome::kApplied;
     row.LastMessage = NowDateTime();
     list.Put(at, row);
@@ -125,10 +128,13 @@ SectionLoader::Outcome SectionLoader::ApplyCounts(const tRegEventoDadosComp& eve
 }
 
 int32_t SectionLoader::ReportUnread() {
+    return ReportUnread(FullList().TotalUnread());
+}
+
+int32_t SectionLoader::ReportUnread(int32_t shownTotal) {
     if (archived_) return 0;
-    const int32_t total = FullList().TotalUnread();
-    sections_.SetUnread(section_.TableName, total);
-    return total;
+    sections_.SetUnread(section_.TableName, shownTotal);
+    return shownTotal;
 }
 
 }  // namespace kovra

@@ -45,11 +45,16 @@ class SectionLoader {
     // what the user may not see and counts messages and readings per row.
     void Load(ProgressIndicator* progress = nullptr);
     // One refresh: ages the pending events, fetches the new ones and applies
-    // what it can. Answers whether the list changed.
+    // what it can. Answers whether the list changed. While another request
+    // waits (a refresh from an event handled during that wait), it does
+    // nothing: the events keep their age for the next one.
     bool Refresh();
     // The full list's unread total, stored in the sections object (which
     // updates the icon's number); 0 and nothing stored for an archive.
     int32_t ReportUnread();
+    // The same with the total of the rows shown (a filtered list reports
+    // what it shows).
+    int32_t ReportUnread(int32_t shownTotal);
 
   private:
     // kStays: not applicable yet, the event stays pending.
@@ -58,7 +63,7 @@ class SectionLoader {
     Outcome ApplyRecord(const tRegEventoDadosComp& event, bool mayInsert);
     Outcome ApplyDeletion(const std::string& key);
     Outcome ApplyCounts(const tRegEventoDadosComp& event, const std::string& key);
-    void CountSeen(tRegKovraConversa& row);
+    bool CountSeen(tRegKovraConversa& row);
 
     tBlocoRegKovraConversas& sections_;
     tKovraSecaoConversas& section_;

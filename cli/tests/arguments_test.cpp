@@ -71,11 +71,48 @@ TEST(ArgumentsTest, NewTopicAndPostDocumentReadTheirOptions) {
     EXPECT_EQ(document.Args.Port, 5000);
 }
 
-TEST(ArgumentsTest, NoCommandOrHelpAsksForTheUsage) {
-    for (const Argv& argv : {Argv{}, Argv{"help"}, Argv{"--help"}, Argv{"topics", "1", "-h"}}) {
-        ParseResult r = ParseArguments(argv);
-        EXPECT_EQ(r.Error, "");
+TEST(ArgumentsTest, HelpAsksForTheUsageOfAllOrOfOneCommand) {
+    struct Case {
+        Argv argv;
+        std::string helpFor;
+    } cases[] = {
+        {{"help"}, ""},
+        {{"--help"}, ""},
+        {{"-h"}, ""},
+        {{"topics", "1", "-h"}, "topics"},
+        {{"post", "--help"}, "post"},
+        {{"help", "archive"}, "archive"},
+    };
+    for (const Case& c : cases) {
+        ParseResult r = ParseArguments(c.argv);
+        EXPECT_EQ(r.Error, "") << c.argv[0];
         EXPECT_EQ(r.Args.Which, Command::kHelp);
+        EXPECT_EQ(r.Args.HelpFor, c.helpFor);
+        EXPECT_FALSE(r.Args.Bare);
+    }
+    // Nothing typed: the usage, but as a mistake.
+    EXPECT_TRUE(ParseArguments({}).Args.Bare);
+    EXPECT_NE(CommandUsageText("post").find("--text-file FILE"), std::string::npos);
+    EXPECT_EQ(CommandUsageText("post").find("post-document"), std::string::npos);
+}
+
+TEST(ArgumentsTest, NewCommandsAndFiltersReadTheirOptions) {
+    ParseResult topics = ParseArguments({"topics", "1", "--unread", "--current-company"});
+    ASSERT_EQ(topics.Error, "");
+    EXPECT_TRUE(topics.Args.UnreadOnly);
+    EXPECT_TRUE(topics.Args.CurrentCompany);
+    ParseResult library = ParseArguments({"library", "--identifier", "1000"});
+    ASSERT_EQ(library.Error, "");
+    EXPECT_EQ(library.Args.Identifier, 1000);
+    ParseResult fromFile = ParseArguments({"post", "1", "KEY", "--text-file", "t.txt"});
+    ASSERT_EQ(fromFile.Error, "");
+    EXPECT_EQ(fromFile.Args.TextFile, "t.txt");
+    ParseResult change = ParseArguments({"change-subject", "1", "KEY", "--complement", "x"});
+    ASSERT_EQ(change.Error, "");
+    EXPECT_EQ(change.Args.Which, Command::kChangeSubject);
+    for (const Argv& argv : {Argv{"subjects"}, Argv{"identifiers"}, Argv{"archives", "2"},
+                             Argv{"archive", "1", "K"}, Argv{"delete", "1", "K"}}) {
+        EXPECT_EQ(ParseArguments(argv).Error, "") << argv[0];
     }
 }
 
@@ -103,6 +140,24 @@ TEST(ArgumentsTest, MistakesAreRefusedWithTheirReason) {
         {{"new-topic", "1", "--subject", "9", "--period", "2025-7"}, "--period needs"},
         {{"status", "--password", "x"}, "unknown option --password"},
         {{"status", "--json=1"}, "takes no value"},
+        // An unknown option is named as such, also where a value would follow.
+        {{"status", "--frob"}, "unknown option --frob"},
+        {{"--verbose"}, "unknown option --verbose"},
+        {{"companies", "--user", "ana"}, "--user needs a user number"},
+        {{"companies", "--company", "1a"}, "--company needs a company code"},
+        {{"companies", "--user", "-1"}, "--user needs a user number"},
+        {{"fetch", ""}, "the key is empty"},
+        {{"read", "1", " "}, "the topic key is empty"},
+        {{"post", "1", "K"}, "wrong number of arguments"},
+        {{"post", "1", "K", "T", "--text-file", "f"}, "the text is given twice"},
+        {{"change-subject", "1", "K"}, "required option is missing"},
+        {{"topics", "1", "--unread=1"}, "takes no value"},
+        {{"read", "1", "K", "--unread"}, "option not valid here"},
+        {{"help", "frob"}, "unknown command frob"},
+        {{"search", "1", "  "}, "search: the text is blank"},
+        {{"download", "1", "K", "0", "1"}, "MESSAGE and ATTACHMENT are numbers from 1"},
+        {{"download", "1", "K", "1", "x"}, "MESSAGE and ATTACHMENT are numbers from 1"},
+        {{"frob", "--help"}, "unknown command frob"},
     };
     for (const RefusedCase& c : cases) {
         const ParseResult r = ParseArguments(c.argv);
@@ -162,7 +217,7 @@ TEST(ArgumentsTest, EnvironmentFillsOnlyWhatTheOptionsLeftOpen) {
         return nullptr;
     };
     Arguments fromEnvironment;
-    ApplyEnvironment(fromEnvironment, environment);
+    EXPECT_EQ(ApplyEnvironment(fromEnvironment, environment), "");
     EXPECT_EQ(fromEnvironment.User, "7");
     EXPECT_FALSE(fromEnvironment.Company.has_value());  // empty counts as unset
 
@@ -170,6 +225,18 @@ TEST(ArgumentsTest, EnvironmentFillsOnlyWhatTheOptionsLeftOpen) {
     typed.User = "2";
     ApplyEnvironment(typed, environment);
     EXPECT_EQ(typed.User, "2");
+
+    Arguments wrong;
+    EXPECT_EQ(ApplyEnvironment(wrong,
+                               [](const char* name) -> const char* {
+                                   return std::string(name) == "KOVRA_COMPANY" ? "abc" : nullptr;
+                               }),
+              "KOVRA_COMPANY is not a company code");
+}
+
+TEST(ArgumentsTest, JsonIsSeenEvenOnALineThatCannotBeRead) {
+    EXPECT_TRUE(AsksForJson({"--frob", "--json"}));
+    EXPECT_FALSE(AsksForJson({"post", "1", "K", "--", "--json"}));
 }
 
 TEST(ArgumentsTest, WhichCommandsLogInAndChooseACompany) {

@@ -60,6 +60,9 @@ TEST(CliMessagePortTest, ServerTextsCannotSteerTheTerminal) {
     std::ostringstream plain;
     Output lines(plain, false);
     lines.Line(hostile);
+    // Lines wait for the command's success.
+    EXPECT_EQ(plain.str(), "");
+    lines.Finish();
     EXPECT_EQ(plain.str(),
               "ol\xC3\xA1\xEF\xBF\xBD]52;c;cm0gLXJmIH4=\xEF\xBF\xBD\n"
               "\xEF\xBF\xBD[2Jfim\n");
@@ -69,8 +72,9 @@ TEST(CliMessagePortTest, ServerTextsCannotSteerTheTerminal) {
     document.Line(hostile);
     document.Writer().BeginObject().Field("text", hostile).EndObject();
     document.Finish();
-    EXPECT_EQ(json.str(),
-              "{\"text\":\"ol\xC3\xA1\\u001b]52;c;cm0gLXJmIH4=\\u0007\\r\\u001b[2Jfim\"}\n");
+    EXPECT_EQ(
+        json.str(),
+        "{\"ok\":true,\"text\":\"ol\xC3\xA1\\u001b]52;c;cm0gLXJmIH4=\\u0007\\r\\u001b[2Jfim\"}\n");
 }
 
 }  // namespace

@@ -148,7 +148,8 @@ TEST_F(CliEndToEndTest, JsonDocumentsParseAndCarryTheSystemsTexts) {
     const json error = json::parse(refused.Out);
     EXPECT_EQ(error["ok"], false);
     EXPECT_EQ(error["exit"], 1);
-    EXPECT_EQ(error["messages"][0], Shown("Empresa n\xE3o encontrada.\r"));
+    // Messages are lines: the system's carriage returns do not reach the document.
+    EXPECT_EQ(error["messages"][0], Shown("Empresa n\xE3o encontrada."));
 }
 
 }  // namespace

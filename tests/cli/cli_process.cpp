@@ -81,13 +81,29 @@ CliProcess::CliProcess(const DataServerProcess& server) {
     WriteInstallation(server.Token(), "KOVRA SERVIDOR DE DADOS OFICINA");
 }
 
-void CliProcess::WriteInstallation(const std::string& token, const std::string& serverName) const {
+void CliProcess::WriteInstallation(const std::string& token, const std::string& serverName,
+                                   const std::string& extraLines) const {
     std::ofstream(ConfigDir() / "installation.ini", std::ios::binary)
-        << "ACCESS_TOKEN=" << token << "\nSERVER_NAME=" << serverName << "\n";
+        << "ACCESS_TOKEN=" << token << "\nSERVER_NAME=" << serverName << "\n"
+        << extraLines;
 }
 
 CliResult CliProcess::Run(const std::vector<std::string>& args,
                           const std::map<std::string, std::string>& environment) const {
+    return Launch(args, environment, "/dev/null");
+}
+
+CliResult CliProcess::RunWithInput(const std::vector<std::string>& args,
+                                   const std::map<std::string, std::string>& environment,
+                                   const std::string& input) const {
+    const std::filesystem::path file = Folder() / "standard-input";
+    std::ofstream(file, std::ios::binary) << input;
+    return Launch(args, environment, file.string());
+}
+
+CliResult CliProcess::Launch(const std::vector<std::string>& args,
+                             const std::map<std::string, std::string>& environment,
+                             const std::string& stdinPath) const {
     std::map<std::string, std::string> set = {{"KOVRA_DATA_DIR", DataDir().string()},
                                               {"KOVRA_CONFIG_DIR", ConfigDir().string()},
                                               {"HOME", Folder().string()}};
@@ -109,8 +125,8 @@ CliResult CliProcess::Run(const std::vector<std::string>& args,
     if (pid == 0) {
         // A session of its own: no controlling terminal to ask a password on.
         ::setsid();
-        const int null = ::open("/dev/null", O_RDONLY);
-        ::dup2(null, STDIN_FILENO);
+        const int input = ::open(stdinPath.c_str(), O_RDONLY);
+        ::dup2(input, STDIN_FILENO);
         ::dup2(out[1], STDOUT_FILENO);
         ::dup2(err[1], STDERR_FILENO);
         ::execve(argvPointers[0], argvPointers.data(), envPointers.data());

@@ -31,15 +31,25 @@ class CliProcess {
     // folders, plus the variables given (KOVRA_USER, KOVRA_PASSWORD, ...).
     CliResult Run(const std::vector<std::string>& args,
                   const std::map<std::string, std::string>& environment = {}) const;
+    // The same with input on its standard input (else it reads /dev/null).
+    CliResult RunWithInput(const std::vector<std::string>& args,
+                           const std::map<std::string, std::string>& environment,
+                           const std::string& input) const;
     // As one office user, with his password in KOVRA_PASSWORD.
     CliResult As(int user, const std::string& password, const std::vector<std::string>& args) const;
 
-    void WriteInstallation(const std::string& token, const std::string& serverName) const;
+    // extraLines: further NAME=value lines, each ending with "\n".
+    void WriteInstallation(const std::string& token, const std::string& serverName,
+                           const std::string& extraLines = {}) const;
     const std::filesystem::path& Folder() const { return folder_.Path(); }
     std::filesystem::path DataDir() const { return folder_.Path() / "data"; }
     std::filesystem::path ConfigDir() const { return folder_.Path() / "config"; }
 
   private:
+    CliResult Launch(const std::vector<std::string>& args,
+                     const std::map<std::string, std::string>& environment,
+                     const std::string& stdinPath) const;
+
     TempFolder folder_;
 };
 

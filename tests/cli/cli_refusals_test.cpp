@@ -12,6 +12,7 @@
 #include <string>
 
 #include "dataclient/tcd.h"
+#include "messaging/kovra_conversa_regras.h"
 #include "messaging/kovra_conversas_ctb.h"
 #include "messaging/kovra_folder.h"
 #include "messaging/kovra_gerente_conversa.h"
@@ -146,31 +147,63 @@ TEST_F(CliRefusalsTest, TheCommandLineOverridesTheWorkstationsServer) {
     EXPECT_NE(result.Out.find("Porta : " + std::to_string(server.Port())), std::string::npos);
 }
 
-// Posts, as Ana's workstation would with a doctored program, a message whose
-// attachments carry names meant to climb out of the download folder.
+// Ana's workstation with a doctored program, which writes into one of her
+// conversations what kovra-cli would never send.
+class DoctoredWorkstation {
+  public:
+    DoctoredWorkstation(const DataServerProcess& server, const CliProcess& cli,
+                        const std::string& key) {
+        client_.SetWorkingFolder(cli.DataDir());
+        client_.Installation().AccessToken = server.Token();
+        client_.Activate();
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (client_.Connecting() && std::chrono::steady_clock::now() < deadline)
+            client_.ProcessEvents();
+        EXPECT_TRUE(client_.Accepted());
+        EXPECT_TRUE(sections_.OpenSectionTable(section_, false));
+        const int32_t at = section_.Active->FindConversation(key);
+        EXPECT_GE(at, 0);
+        if (at < 0) return;
+        row_ = section_.Active->Entry(at);
+        ana_.User = {0, 0, UserKey(1), "ANA PAULA FERREIRA"};
+        conversation_.SetUser(ana_);
+        conversation_.SetConversationTable(*section_.Active, *section_.ActiveLock);
+        conversation_.SetConversation(row_);
+        opened_ = conversation_.Open();
+        EXPECT_TRUE(opened_);
+    }
+    ~DoctoredWorkstation() {
+        if (opened_) conversation_.Close();
+        sections_.CloseSectionTable(section_, false);
+    }
+    DoctoredWorkstation(const DoctoredWorkstation&) = delete;
+    DoctoredWorkstation& operator=(const DoctoredWorkstation&) = delete;
+
+    int32_t Post(const MessageEditor& edit) { return opened_ ? conversation_.Post(edit) : 0; }
+    bool SetComplement(const std::string& complement) {
+        return ChangeConversation(*section_.Active, ana_, row_, [&](tRegKovraConversa& record) {
+            record.SubjectComplement = complement;
+            return true;
+        });
+    }
+
+  private:
+    TCD client_;
+    tBlocoRegKovraConversasCtb sections_{&client_};
+    tKovraSecaoConversas& section_ =
+        *sections_.SectionByTable(tBlocoRegKovraConversasCtb::kMessages);
+    tKovraUsuarioLogado ana_;
+    tRegKovraConversa row_;
+    tKovraGerenteConversa conversation_{&client_};
+    bool opened_ = false;
+};
+
+// A message whose attachments carry names meant to climb out of the
+// download folder.
 void PostHostileAttachments(const DataServerProcess& server, const CliProcess& cli,
                             const std::string& key) {
-    TCD client;
-    client.SetWorkingFolder(cli.DataDir());
-    client.Installation().AccessToken = server.Token();
-    client.Activate();
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (client.Connecting() && std::chrono::steady_clock::now() < deadline)
-        client.ProcessEvents();
-    ASSERT_TRUE(client.Accepted());
-    tBlocoRegKovraConversasCtb sections(&client);
-    tKovraSecaoConversas& section = *sections.SectionByTable(tBlocoRegKovraConversasCtb::kMessages);
-    ASSERT_TRUE(sections.OpenSectionTable(section, false));
-    const int32_t at = section.Active->FindConversation(key);
-    ASSERT_GE(at, 0);
-    tKovraUsuarioLogado ana;
-    ana.User = {0, 0, UserKey(1), "ANA PAULA FERREIRA"};
-    tKovraGerenteConversa conversation(&client);
-    conversation.SetUser(ana);
-    conversation.SetConversationTable(*section.Active, *section.ActiveLock);
-    conversation.SetConversation(section.Active->Entry(at));
-    ASSERT_TRUE(conversation.Open());
-    const int32_t number = conversation.Post([](tKovraMensagemIndividual& m) {
+    DoctoredWorkstation ana(server, cli, key);
+    const int32_t number = ana.Post([](tKovraMensagemIndividual& m) {
         m.Text = "anexos";
         m.Attachments.AddContent("..\\..\\fora.txt", "um");
         m.Attachments.AddContent("../../fora.txt", "dois");
@@ -178,8 +211,6 @@ void PostHostileAttachments(const DataServerProcess& server, const CliProcess& c
         return true;
     });
     EXPECT_EQ(number, 2);
-    conversation.Close();
-    sections.CloseSectionTable(section, false);
 }
 
 TEST_F(CliRefusalsTest, HostileAttachmentNamesStayInsideTheDownloadFolder) {
@@ -268,23 +299,26 @@ TEST_F(CliRefusalsTest, DownloadsReplaceALocalFileOnlyWithYes) {
 // Texts from the server carry escapes meant for the terminal (set the
 // clipboard, clear the screen): plain output shows none of them; the JSON
 // document keeps the texts as they are.
+// Texts with terminal escapes cannot be typed into kovra-cli (the field
+// checks refuse control characters), but a doctored workstation can store
+// them; they reach the terminal harmless.
 TEST_F(CliRefusalsTest, ServerTextsReachTheTerminalWithoutTheirEscapes) {
-    const std::string hostile = "pague\x1B]52;c;cm0gLXJmIH4=\x07 j\xC3\xA1\x1B[2J";
-    const std::string key =
-        Parsed(Run(kAna, {"--json", "--company", "1", "new-topic", "1", "--subject", "1000",
-                          "--period", "2025-11", "--complement", hostile}))["key"];
-    ASSERT_EQ(Run(kAna, {"--company", "1", "post", "1", key, hostile}).Exit, 0);
-    const auto document = WriteFile("guia.pdf", "%PDF guia");
-    ASSERT_EQ(Run(kAna, {"--company", "1", "post-document", document.string(), "--identifier",
-                         "1000", "--period", "2025-11", "--description", hostile})
-                  .Exit,
-              0);
-
+    const std::string hostile = "pague\x1B]52;c;cm0gLXJmIH4=\x07 j\xE1\x1B[2J";
+    const std::string key = Parsed(Run(kAna, {"--json", "--company", "1", "new-topic", "1",
+                                              "--subject", "1000", "--period", "2025-11"}))["key"];
+    {
+        DoctoredWorkstation ana(server, cli, key);
+        EXPECT_TRUE(ana.SetComplement(hostile));
+        EXPECT_GT(ana.Post([&](tKovraMensagemIndividual& m) {
+            m.Text = hostile;
+            return true;
+        }),
+                  0);
+    }
     const std::vector<std::vector<std::string>> commands = {
         {"read", "1", key},
         {"topics", "1"},
         {"search", "1", "pague"},
-        {"library"},
     };
     for (const auto& command : commands) {
         std::vector<std::string> args = {"--company", "1"};
@@ -297,7 +331,7 @@ TEST_F(CliRefusalsTest, ServerTextsReachTheTerminalWithoutTheirEscapes) {
         EXPECT_EQ(plain.Err.find('\x1B'), std::string::npos) << command[0] << plain.Err;
     }
     const json read = Parsed(Run(kDaniel, {"--json", "--company", "1", "read", "1", key}));
-    EXPECT_EQ(read["messages"][0]["text"], hostile);
+    EXPECT_EQ(read["messages"][0]["text"], Shown(hostile));
 }
 
 }  // namespace

@@ -74,6 +74,22 @@ TEST_F(FaultsTest, ASixByteAuthenticationReplyClosesTheConnection) {
               (std::pair<std::string, std::string>{"SDSAP", kToken}));
 }
 
+// A peer that takes the connection but never answers the authentication is
+// given up after the installation's time, without asking whether to wait on,
+// as no data server.
+TEST_F(FaultsTest, APeerSilentAtAuthenticationIsGivenUpAfterItsTime) {
+    server = std::make_unique<FakeDataServer>([](const RequestEnvelope&, FakeSession&) {});
+    client.Installation().AccessToken = kToken;
+    client.Installation().AuthenticationReplyMs = 300;
+    PointAt(server->Port());
+    EXPECT_FALSE(Connect());
+    EXPECT_EQ(client.LastErrorCode(), kErrTimeout);
+    ASSERT_EQ(messages.Entries().size(), 1u);
+    EXPECT_EQ(messages.KindsAndTexts().front(),
+              "E:Autentica\xE7\xE3o\r\r127.0.0.1:" + std::to_string(server->Port()) +
+                  " n\xE3o respondeu como Servidor de Dados em 300 milissegundos.");
+}
+
 TEST_F(FaultsTest, AnAuthenticationTextLongerThanItsReplyIsASizeError) {
     AuthenticationReply reply;
     reply.Text = "SDAUTSERVIDORNOME=X";

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "messaging/kovra_conversa_regras.h"
@@ -218,6 +220,47 @@ TEST_F(ConversationFlowTest, PostingFailuresAreShownAndEveryAttachmentIsTried) {
     messages.Clear();
     EXPECT_EQ(view->Post([](tKovraMensagemIndividual&) { return false; }), 0);
     EXPECT_TRUE(messages.Entries().empty());
+}
+
+// A post never stands half-done: when its attachment cannot be stored while
+// the connection stands, the message, the writer's reading and the files
+// already written are taken back.
+TEST_F(ConversationFlowTest, APostWhoseAttachmentCannotBeStoredIsTakenBack) {
+    Workstation& ana = Add(kAna);
+    SectionLoader& loader = ana.OpenSection(ana.Messages());
+    const tRegKovraConversa payroll = loader.FullList().Entry(0);
+    auto view = OpenConversation(ana, payroll);
+    ASSERT_TRUE(view->Open());
+    ASSERT_TRUE(view->LoadMessages());
+    const int32_t before = view->Messages().Count();
+    const int32_t readings = view->Readings().Count();
+    // A file where the attachments' folder should be.
+    const auto folder = server.OfficeDir() / "Kovra" / "Anexos";
+    std::filesystem::remove_all(folder);
+    std::ofstream(folder) << "no folder";
+
+    messages.Clear();
+    EXPECT_EQ(view->Post([](tKovraMensagemIndividual& m) {
+        m.Text = "com anexo";
+        m.Attachments.AddContent("guia.pdf", "%PDF");
+        return true;
+    }),
+              0);
+    EXPECT_EQ(view->UnfinishedPost(), 0);
+    ASSERT_FALSE(messages.Texts().empty());
+    EXPECT_TRUE(
+        messages.Texts().back().ends_with("A mensagem n\xE3o foi inclu\xED"
+                                          "da."))
+        << messages.Texts().back();
+    EXPECT_EQ(view->Messages().Count(), before);
+    EXPECT_EQ(view->Readings().Count(), readings);
+    view->Close();
+
+    auto again = OpenConversation(ana, payroll);
+    ASSERT_TRUE(again->Open());
+    ASSERT_TRUE(again->LoadMessages());
+    EXPECT_EQ(again->Messages().Count(), before);
+    EXPECT_EQ(again->Readings().Count(), readings);
 }
 
 TEST_F(ConversationFlowTest, OnlyTheAuthorChangesAConversationAndTheChangeReachesOthers) {

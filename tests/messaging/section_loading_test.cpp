@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/event_pump.h"
 #include "messaging/section_counts.h"
 #include "tests/messaging/workstation.h"
 
@@ -81,6 +82,40 @@ TEST_F(SectionLoadingTest, EventsThatCannotBeAppliedAreDroppedAfterFourMoreRefre
     }
     EXPECT_EQ(pending, (std::vector<int32_t>{1, 1, 1, 1, 1, 0}));
     EXPECT_EQ(loader.FullList().Count(), 1);
+}
+
+TEST_F(SectionLoadingTest, ARefreshDuringAnotherRequestsWaitLeavesThePendingEventsAsTheyWere) {
+    Workstation& ana = Add(kAna);
+    Workstation& daniel = Add(kDaniel);
+    SectionLoader& loader = daniel.OpenSection(daniel.Messages());
+    ana.OpenSection(ana.Messages());
+    ASSERT_TRUE(
+        ana.Messages().Active->RaiseEvent(0, 0, SectionLoader::kEventDeleted, "$CNV$_nenhum"));
+    loader.Refresh();
+    ASSERT_EQ(loader.PendingEvents().Count(), 1);
+
+    // Timer ticks handled while other requests wait: each finds the client
+    // busy and leaves the event's age alone.
+    int inWait = 0;
+    CallbackEventPump tick([&] {
+        ++inWait;
+        EXPECT_FALSE(loader.Refresh());
+    });
+    {
+        ScopedEventPump use(tick);
+        RecordBlockStatus status;
+        for (int request = 0; request < 6; ++request)
+            ASSERT_TRUE(loader.FullList().GetInfo(&status));
+    }
+    ASSERT_GE(inWait, 6);
+    ASSERT_EQ(loader.PendingEvents().Count(), 1);
+
+    std::vector<int32_t> pending;
+    for (int tick = 0; tick < 5; ++tick) {
+        loader.Refresh();
+        pending.push_back(loader.PendingEvents().Count());
+    }
+    EXPECT_EQ(pending, (std::vector<int32_t>{1, 1, 1, 1, 0}));
 }
 
 }  // namespace
