@@ -99,7 +99,9 @@ class TlsServer {
                    "-cert", certificate_.c_str(), "-key", key.c_str(), nullptr);
             _exit(127);
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        for (int i = 0; i < 1000 && !Accepting(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
     }
     ~TlsServer() {
         if (pid_ > 0) {
@@ -112,6 +114,18 @@ class TlsServer {
     const std::string& Certificate() const { return certificate_; }
 
   private:
+    bool Accepting() const {
+        const int probe = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(static_cast<uint16_t>(port_));
+        const bool connected =
+            connect(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+        close(probe);
+        return connected;
+    }
+
     static int FreePort() {
         const int probe = socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in address{};
@@ -140,6 +154,7 @@ TEST(CurlHttpClient, HttpsRefusesAnUntrustedCertificateAndAcceptsATrustedOne) {
         const HttpReply untrusted = client.Get(server.Url(), 1 << 20);
         EXPECT_FALSE(untrusted.Ok);
         EXPECT_TRUE(untrusted.Body.empty());
+        EXPECT_NE(untrusted.Error.find("certificate"), std::string::npos) << untrusted.Error;
 
         client.SetTrustedCertificates(server.Certificate());
         const HttpReply trusted = client.Get(server.Url(), 1 << 20);
