@@ -1,0 +1,13 @@
+#pragma once
+
+// The date this build was made, dd/mm/yyyy: Kovra's own date for the version
+// check of the web notices. Taken when the build is configured (from
+// SOURCE_DATE_EPOCH when set, so reproducible builds agree).
+
+#include <string>
+
+namespace kovra {
+
+std::string BuildDateText();
+
+}  // namespace kovra
