@@ -28,7 +28,7 @@ void ShowCannotOpen(int argc, char** argv) {
         return;
     }
     QApplication application(argc, argv);
-    kovra::ShowPlatformMessage("E", kCannotOpen);
+    kovra::ShowPlatformMessageBox("E", kCannotOpen);
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 
 namespace kovra {
 
-void ShowPlatformMessage(std::string_view kind, std::string_view text) {
+void ShowPlatformMessageBox(std::string_view kind, std::string_view text) {
     const QString shown = ToQString(text).trimmed();
     if (shown.isEmpty()) return;
     const char letter = kind.empty() ? 'I' : UpperText(kind.substr(0, 1))[0];

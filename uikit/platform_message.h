@@ -1,6 +1,6 @@
 #pragma once
 
-// ShowPlatformMessage: a text in the platform's standard message box, with
+// ShowPlatformMessageBox: a text in the platform's standard message box, with
 // one OK button; its icon and title by the first letter of kind, upper-cased:
 // "W" warning ("Advertência"), "E" error ("Erro"), "C" confirmation
 // ("Confirmação"), any other information ("Informação"). Nothing is shown
@@ -10,6 +10,6 @@
 
 namespace kovra {
 
-void ShowPlatformMessage(std::string_view kind, std::string_view text);
+void ShowPlatformMessageBox(std::string_view kind, std::string_view text);
 
 }  // namespace kovra

@@ -1,4 +1,4 @@
-// ShowPlatformMessage on the platform's message box.
+// ShowPlatformMessageBox on the platform's message box.
 #include "uikit/platform_message.h"
 
 #include <gtest/gtest.h>
@@ -33,7 +33,7 @@ Seen ShowAndClose(std::string_view kind, std::string_view text) {
         box->button(QMessageBox::Ok)->click();
     });
     closer.start();
-    ShowPlatformMessage(kind, text);
+    ShowPlatformMessageBox(kind, text);
     return seen;
 }
 
