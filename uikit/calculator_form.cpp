@@ -5,7 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "uikit/design_size.h"
+#include "uikit/design_pixels.h"
 #include "uikit/qt_text.h"
 
 namespace kovra {
@@ -48,7 +48,7 @@ tCalculadoraForm::tCalculadoraForm(QWidget* parent)
         button->setAccessibleName(key.caption);
         button->setFocusPolicy(Qt::NoFocus);
         button->setAutoDefault(false);
-        button->setMinimumSize(DesignPx(this, 36), DesignPx(this, 28));
+        button->setMinimumSize(DesignPixels(36, this), DesignPixels(28, this));
         const char pressed = key.key;
         connect(button, &QPushButton::clicked, this, [this, pressed] { Press(pressed); });
         layout->addWidget(button, 1 + i / 4, i % 4);

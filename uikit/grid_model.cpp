@@ -141,8 +141,8 @@ QVariant tGradeModel::data(const QModelIndex& index, int role) const {
         case Qt::DecorationRole:
             return column == 0 ? Picture(index.row()) : QVariant();
         case Qt::CheckStateRole: {
-            // Without pictures the check shows as the view's own mark.
-            if (column != 0 || !Checkboxes || !CheckBoxBoolean || HasGradePictureSource())
+            // Without its pictures the check shows as the view's own mark.
+            if (column != 0 || !Checkboxes || !CheckBoxBoolean || !Picture(index.row()).isNull())
                 return QVariant();
             void* record = RecordOfRow(index.row());
             const bool* checked = record != nullptr ? CheckBoxBoolean(record) : nullptr;

@@ -10,7 +10,7 @@
 
 #include "masterdata/bloco_dados_empresas.h"
 #include "masterdata/empresa_layout.h"
-#include "uikit/design_size.h"
+#include "uikit/design_pixels.h"
 #include "uikit/grade_vt.h"
 #include "uikit/grid_buttons.h"
 
@@ -72,7 +72,7 @@ QString SaveGridScreenshot(const QString& dir, tBlocoDadosEmpresas& companies,
     ShowCompanies(*grid);
     grid->Bind(companies);
     grid->SortBy(tBlocoDadosEmpresas::kByName);
-    window.resize(DesignPx(&window, 640), DesignPx(&window, 380));
+    window.resize(DesignPixels(640, &window), DesignPixels(380, &window));
     window.show();
     grid->SelectRow(0);
     for (int i = 0; i < 5; ++i)

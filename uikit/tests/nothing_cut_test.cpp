@@ -1,0 +1,91 @@
+// Sizes are design sizes: whatever the screen scaling (this file also runs
+// with QT_SCALE_FACTOR=2) and however large the font, no text of the kit's
+// windows is cut off and no control leaves its parent.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+
+#include "uikit/define_padrao_cor_form.h"
+#include "uikit/pictures.h"
+#include "uikit/qv_mensagens.h"
+
+namespace kovra {
+namespace {
+
+void ExpectNothingCut(const QWidget& window) {
+    for (const QWidget* widget : window.findChildren<QWidget*>()) {
+        if (widget->isHidden() || widget->isWindow()) continue;
+        const std::string name =
+            widget->objectName().toStdString() + " (" + widget->metaObject()->className() + ")";
+        const QWidget* parent = widget->parentWidget();
+        if (qobject_cast<const QLabel*>(widget) || qobject_cast<const QAbstractButton*>(widget) ||
+            qobject_cast<const QComboBox*>(widget)) {
+            EXPECT_TRUE(parent->rect().contains(widget->geometry())) << name;
+        }
+        if (const auto* label = qobject_cast<const QLabel*>(widget)) {
+            if (label->wordWrap()) {
+                EXPECT_GE(label->height(), label->heightForWidth(label->width())) << name;
+            } else if (label->pixmap().isNull()) {
+                EXPECT_GE(label->width(), label->sizeHint().width()) << name;
+                EXPECT_GE(label->height(), label->sizeHint().height()) << name;
+            }
+        } else if (qobject_cast<const QAbstractButton*>(widget) ||
+                   qobject_cast<const QComboBox*>(widget)) {
+            EXPECT_GE(widget->width(), widget->sizeHint().width()) << name;
+            EXPECT_GE(widget->height(), widget->minimumSizeHint().height()) << name;
+        }
+    }
+}
+
+class LargeFont {
+  public:
+    explicit LargeFont(int pointSize) : old_(QApplication::font()) {
+        QFont font = old_;
+        font.setPointSize(pointSize);
+        QApplication::setFont(font);
+    }
+    ~LargeFont() { QApplication::setFont(old_); }
+
+  private:
+    QFont old_;
+};
+
+TEST(NothingCut, MessageDialogInEverySetAndFontSize) {
+    const QString text = QStringLiteral(
+        "Falha na conex\u00E3o com o servidor de dados.\rVerifique o endere\u00E7o e a porta.");
+    for (int pointSize : {9, 14, 20}) {
+        LargeFont font(pointSize);
+        for (int set = 0; set < kMessageButtonSets; ++set) {
+            SCOPED_TRACE("set " + std::to_string(set) + ", " + std::to_string(pointSize) + " pt");
+            TqvMensagensForm form('C', text, set, false);
+            form.show();
+            ExpectNothingCut(form);
+        }
+    }
+}
+
+TEST(NothingCut, PatternDialogInEveryFontSize) {
+    for (int pointSize : {9, 14, 20}) {
+        SCOPED_TRACE(std::to_string(pointSize) + " pt");
+        LargeFont font(pointSize);
+        tObjPadraoCor patterns;
+        TDefinePadraoCorForm form(nullptr, patterns);
+        form.show();
+        ExpectNothingCut(form);
+    }
+}
+
+TEST(NothingCut, PicturesCarryTheScreensPixelRatio) {
+    const double ratio = qApp->devicePixelRatio();
+    const QPixmap picture = PictureByName("BLUE_INFO3232", 32, Qt::red);
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_EQ(picture.devicePixelRatio(), ratio);
+    EXPECT_EQ(picture.width(), qRound(32 * ratio));
+    EXPECT_EQ(picture.deviceIndependentSize().toSize(), QSize(32, 32));
+}
+
+}  // namespace
+}  // namespace kovra
