@@ -310,6 +310,12 @@ void TGradeVirtual::mouseDoubleClickEvent(QMouseEvent* event) {
     }
 }
 
+// A larger font makes taller rows, so no text is cut.
+void TGradeVirtual::changeEvent(QEvent* event) {
+    QTableView::changeEvent(event);
+    if (event->type() == QEvent::FontChange) ApplyRowHeight();
+}
+
 void TGradeVirtual::focusInEvent(QFocusEvent* event) {
     QTableView::focusInEvent(event);
     if (!currentIndex().isValid() && RowCount() > 0) SelectRow(0);

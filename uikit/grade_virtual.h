@@ -114,6 +114,7 @@ class TGradeVirtual : public QTableView, public ColourReceiver {
     void keyPressEvent(QKeyEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void ApplyPalette();
     void UpdatePosition();
 

@@ -98,7 +98,8 @@ QPixmap TGradeVT::HeaderPicture(int section) const {
 bool TGradeVT::Reload() {
     tBlocoRegClienteBC* table = dados_ ? dados_->Table() : nullptr;
     const bool searching = ProcuraForm() != nullptr && !ProcuraForm()->ScanFinished();
-    if (table == nullptr || table->EntryNumber() <= 0 || loading_ || searching) return false;
+    if (table == nullptr || table->EntryNumber() <= 0 || loading_ || searching || ServerBusy())
+        return false;
     loading_ = true;
     bool reloaded = false;
     try {

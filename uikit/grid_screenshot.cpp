@@ -81,25 +81,37 @@ class tEmpresasAmostra : public QWidget {
     QLabel* position;
 };
 
+// Renders the window in one pattern; answers the file, or an empty text.
+QString SaveOne(const QDir& dir, tBlocoDadosEmpresas& companies, const tRegPadraoCor& pattern,
+                const tObjPadraoCor& patterns) {
+    tEmpresasAmostra window(companies);
+    ApplyPadraoCor(&window, true, pattern.Id, nullptr, 0, patterns);
+    window.show();
+    window.grid->SelectRow(0);
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+    QString name = ToQString(NormalizeText(pattern.Name, true, false));
+    name.remove(QLatin1Char(' '));
+    const QString file =
+        dir.filePath(QStringLiteral("TGradeVT_Empresas_%1_%2.png").arg(pattern.Id).arg(name));
+    return window.grab().save(file, "PNG") ? file : QString();
+}
+
 }  // namespace
 
 QStringList SaveGridScreenshots(const QString& dir, tBlocoDadosEmpresas& companies) {
     QStringList written;
     tObjPadraoCor patterns;  // never saved: the user's choice stays as it is
     for (const tRegPadraoCor& pattern : patterns.Patterns()) {
-        tEmpresasAmostra window(companies);
-        ApplyPadraoCor(&window, true, pattern.Id, nullptr, 0, patterns);
-        window.show();
-        window.grid->SelectRow(0);
-        for (int i = 0; i < 5; ++i)
-            QApplication::processEvents();
-        QString name = ToQString(NormalizeText(pattern.Name, true, false));
-        name.remove(QLatin1Char(' '));
-        const QString file = QDir(dir).filePath(
-            QStringLiteral("TGradeVT_Empresas_%1_%2.png").arg(pattern.Id).arg(name));
-        if (window.grab().save(file, "PNG")) written << file;
+        const QString file = SaveOne(QDir(dir), companies, pattern, patterns);
+        if (!file.isEmpty()) written << file;
     }
     return written;
+}
+
+QString SaveGridScreenshot(const QString& dir, tBlocoDadosEmpresas& companies) {
+    const tRegPadraoCor* pattern = PadraoCor().CurrentPattern();
+    return pattern != nullptr ? SaveOne(QDir(dir), companies, *pattern, PadraoCor()) : QString();
 }
 
 }  // namespace kovra

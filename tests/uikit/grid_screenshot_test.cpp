@@ -33,6 +33,8 @@ TEST(GridScreenshot, RendersTheDemoOfficesCompanies) {
         EXPECT_GE(picture.width(), 640);
         EXPECT_GE(picture.height(), 400);
     }
+    // The program's current pattern: one of the same files.
+    EXPECT_TRUE(files.contains(SaveGridScreenshot(dir, companies)));
     EXPECT_TRUE(office.messages.Entries().empty());
 }
 
