@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "uikit/colour_apply.h"
 #include "uikit/design_pixels.h"
 #include "uikit/qt_text.h"
 
@@ -62,6 +63,8 @@ tCalculadoraForm::tCalculadoraForm(QWidget* parent)
     connect(clear, &QPushButton::clicked, this, [this] { Press('C'); });
     layout->addWidget(clear, 5, 0, 1, 4);
     display_->setText(ToQString(calculator_.Display()));
+    // A dialog: environment 2 of the current pattern.
+    ApplyPadraoCor(this, true, 0, nullptr, 2);
 }
 
 QString tCalculadoraForm::DisplayText() const {

@@ -67,6 +67,7 @@ TGradeVirtual::TGradeVirtual(QWidget* parent)
     header_->OnHeaderColumnDraw = [this](int32_t tag, QColor& brush, QFont& font) {
         if (OnHeaderColumnDraw) OnHeaderColumnDraw(tag, brush, font);
     };
+    header_->HasHeaderHook = [this] { return static_cast<bool>(OnHeaderColumnDraw); };
     setModel(model_);
     setItemDelegate(new tGradeDelegate(*this));
     setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -17,7 +17,7 @@ tGradeHeader::tGradeHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent
 void tGradeHeader::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const {
     const bool flat =
         look_ != nullptr && look_->HeaderStyle == tGradeHeaderStyle::qvgvtHeaderStyle20;
-    if (!flat && !OnHeaderColumnDraw) {
+    if (!flat && !(HasHeaderHook && HasHeaderHook())) {
         QHeaderView::paintSection(painter, rect, logicalIndex);
         return;
     }

@@ -6,6 +6,7 @@
 #include <QListView>
 #include <QVBoxLayout>
 
+#include "uikit/colour_apply.h"
 #include "uikit/design_pixels.h"
 #include "uikit/grade_virtual.h"
 #include "uikit/procura_matches_model.h"
@@ -41,6 +42,8 @@ tGradeProcuraForm::tGradeProcuraForm(TGradeVirtual& grid)
     layout->addWidget(text_);
     layout->addWidget(list_);
     resize(DesignPixels(360, this), DesignPixels(300, this));
+    // Search windows are dialogs: environment 2 of the current pattern.
+    ApplyPadraoCor(this, true, 0, nullptr, 2);
     text_->installEventFilter(this);
     slices_.setInterval(0);
     connect(&slices_, &QTimer::timeout, this, &tGradeProcuraForm::ScanSlice);
