@@ -5,7 +5,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "uikit/design_size.h"
+#include "uikit/colour_apply.h"
+#include "uikit/design_pixels.h"
 #include "uikit/qt_text.h"
 
 namespace kovra {
@@ -48,7 +49,7 @@ tCalculadoraForm::tCalculadoraForm(QWidget* parent)
         button->setAccessibleName(key.caption);
         button->setFocusPolicy(Qt::NoFocus);
         button->setAutoDefault(false);
-        button->setMinimumSize(DesignPx(this, 36), DesignPx(this, 28));
+        button->setMinimumSize(DesignPixels(36, this), DesignPixels(28, this));
         const char pressed = key.key;
         connect(button, &QPushButton::clicked, this, [this, pressed] { Press(pressed); });
         layout->addWidget(button, 1 + i / 4, i % 4);
@@ -62,6 +63,8 @@ tCalculadoraForm::tCalculadoraForm(QWidget* parent)
     connect(clear, &QPushButton::clicked, this, [this] { Press('C'); });
     layout->addWidget(clear, 5, 0, 1, 4);
     display_->setText(ToQString(calculator_.Display()));
+    // A dialog: environment 2 of the current pattern.
+    ApplyPadraoCor(this, true, 0, nullptr, 2);
 }
 
 QString tCalculadoraForm::DisplayText() const {

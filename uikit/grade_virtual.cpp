@@ -1,12 +1,13 @@
 #include "uikit/grade_virtual.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QKeyEvent>
 #include <QStyledItemDelegate>
 
 #include "foundation/grid_rows.h"
 #include "uikit/calculator_form.h"
-#include "uikit/design_size.h"
+#include "uikit/design_pixels.h"
 #include "uikit/grid_header.h"
 #include "uikit/procura_form.h"
 #include "uikit/qt_text.h"
@@ -52,6 +53,8 @@ bool IsSearchKey(const QKeyEvent& event) {
 TGradeVirtual::TGradeVirtual(QWidget* parent)
     : QTableView(parent), model_(new tGradeModel(this)), header_(new tGradeHeader(this)) {
     setObjectName("GradeVirtual");
+    setProperty("kovraColourKind", "grid");
+    SetColorPanelParentExtent(false);
     setAccessibleName("Lista");
     setHorizontalHeader(header_);
     header_->SetLook(&look_);
@@ -64,6 +67,7 @@ TGradeVirtual::TGradeVirtual(QWidget* parent)
     header_->OnHeaderColumnDraw = [this](int32_t tag, QColor& brush, QFont& font) {
         if (OnHeaderColumnDraw) OnHeaderColumnDraw(tag, brush, font);
     };
+    header_->HasHeaderHook = [this] { return static_cast<bool>(OnHeaderColumnDraw); };
     setModel(model_);
     setItemDelegate(new tGradeDelegate(*this));
     setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -87,7 +91,7 @@ TGradeVirtual::TGradeVirtual(QWidget* parent)
             OnRetornaCheckBoxBoolean(record, boolean);
         return boolean;
     };
-    model_->PictureSize = DesignPx(this, 16);
+    model_->PictureSize = DesignPixels(16, this);
     connect(model_, &tGradeModel::DataChangedUnderGrid, this, &TGradeVirtual::Resync);
     connect(model_, &QAbstractItemModel::modelReset, this, [this] {
         connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -104,15 +108,15 @@ TGradeVirtual::~TGradeVirtual() {
 }
 
 void TGradeVirtual::ApplyRowHeight() {
-    const int height = fontMetrics().height() + DesignPx(this, 4);
+    const int height = fontMetrics().height() + DesignPixels(4, this);
     verticalHeader()->setMinimumSectionSize(1);
-    verticalHeader()->setDefaultSectionSize(std::max(height, DesignPx(this, 16) + 2));
+    verticalHeader()->setDefaultSectionSize(std::max(height, DesignPixels(16, this) + 2));
 }
 
 void TGradeVirtual::SetColumns(std::vector<tGradeColuna> columns) {
     std::vector<int> widths;
     for (const tGradeColuna& column : columns)
-        widths.push_back(DesignPx(this, column.Width));
+        widths.push_back(DesignPixels(column.Width, this));
     model_->SetColumns(std::move(columns));
     for (std::size_t i = 0; i < widths.size(); ++i)
         setColumnWidth(static_cast<int>(i), widths[i]);
@@ -128,6 +132,27 @@ void TGradeVirtual::SetLook(const tGradeLook& look) {
     ApplyPalette();
 }
 
+void TGradeVirtual::SetColorPanelParentExtent(bool on) {
+    setProperty("kovraParentExtent", on);
+}
+
+bool TGradeVirtual::ColorPanelParentExtent() const {
+    return property("kovraParentExtent").toBool();
+}
+
+// Colours the rule leaves at none go back to the grid's own defaults.
+void TGradeVirtual::TakeColours(ColourKind, const ControlColours& colours) {
+    look_.Color = ToQColor(colours.Background);
+    look_.FontColor = ToQColor(colours.Text);
+    look_.ColorHighLight = ToQColor(colours.Highlight);
+    look_.ColorHighLightText = ToQColor(colours.HighlightText);
+    look_.HeaderColor = ToQColor(colours.HeaderBackground);
+    look_.HeaderFontColor = ToQColor(colours.HeaderText);
+    look_.StyleIconsColor = ToQColor(colours.HeaderIcons);
+    look_.HeaderDividersColor = ToQColor(colours.HeaderDividers);
+    ApplyPalette();
+}
+
 void TGradeVirtual::SetHeaderStyle(tGradeHeaderStyle style) {
     look_.HeaderStyle = style;
     ApplyPalette();
@@ -136,7 +161,7 @@ void TGradeVirtual::SetHeaderStyle(tGradeHeaderStyle style) {
 // The one place where the grid's colour properties become palette entries;
 // the highlight stays the same when the grid loses the focus.
 void TGradeVirtual::ApplyPalette() {
-    QPalette colours = palette();
+    QPalette colours = QApplication::palette(this);
     auto set = [&colours](QPalette::ColorRole role, const QColor& colour) {
         if (!colour.isValid()) return;
         colours.setColor(QPalette::Active, role, colour);
@@ -284,6 +309,12 @@ void TGradeVirtual::mouseDoubleClickEvent(QMouseEvent* event) {
     } else if (OpAlterar) {
         Alterar();
     }
+}
+
+// A larger font makes taller rows, so no text is cut.
+void TGradeVirtual::changeEvent(QEvent* event) {
+    QTableView::changeEvent(event);
+    if (event->type() == QEvent::FontChange) ApplyRowHeight();
 }
 
 void TGradeVirtual::focusInEvent(QFocusEvent* event) {

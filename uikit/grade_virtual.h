@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "uikit/colour_receiver.h"
 #include "uikit/grid_look.h"
 #include "uikit/grid_model.h"
 
@@ -34,7 +35,7 @@ class tGradeHeader;
 class tGradeProcuraForm;
 class tCalculadoraForm;
 
-class TGradeVirtual : public QTableView {
+class TGradeVirtual : public QTableView, public ColourReceiver {
     Q_OBJECT
 
   public:
@@ -65,7 +66,8 @@ class TGradeVirtual : public QTableView {
     void SetCheckboxes(bool on);
     bool Checkboxes() const { return model_->Checkboxes; }
     // The colour patterns give a grid with this on, inside a button panel, the panel's colours.
-    bool ColorPanelParentExtent = false;
+    void SetColorPanelParentExtent(bool on);
+    bool ColorPanelParentExtent() const;
     // Where the position (" 3:12") and the search text are shown.
     QPointer<QLabel> StatusBarPanelPos;
     QPointer<QLabel> StatusBarPanelStrProcura;
@@ -75,6 +77,8 @@ class TGradeVirtual : public QTableView {
     const tGradeLook& Look() const { return look_; }
     void SetLook(const tGradeLook& look);
     void SetHeaderStyle(tGradeHeaderStyle style);
+    // The colour pattern's list-view rule: rows, highlight and the 2020 header.
+    void TakeColours(ColourKind kind, const ControlColours& colours) override;
 
     // ---- Events --------------------------------------------------------------------
     std::function<void(void* record, tGradeItem& item)> OnItemProperties;
@@ -110,6 +114,7 @@ class TGradeVirtual : public QTableView {
     void keyPressEvent(QKeyEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void ApplyPalette();
     void UpdatePosition();
 

@@ -4,7 +4,7 @@
 
 #include "dataclient/record_block.h"
 #include "dataclient/server_error.h"
-#include "uikit/design_size.h"
+#include "uikit/design_pixels.h"
 #include "uikit/grid_pictures.h"
 #include "uikit/procura_form.h"
 
@@ -92,13 +92,14 @@ QPixmap TGradeVT::HeaderPicture(int section) const {
     const bool flat = Look().HeaderStyle == tGradeHeaderStyle::qvgvtHeaderStyle20;
     const char* name = flat ? (current ? "BLUE_GVTCHAVERECT1616" : "BLUE_GVTCHAVERECTAPG1616")
                             : (current ? "GVTCHAVE" : "GVTCHAVEAPG");
-    return GradePicture(name, DesignPx(this, 16), flat ? Look().StyleIconsColor : QColor());
+    return GradePicture(name, DesignPixels(16, this), flat ? Look().StyleIconsColor : QColor());
 }
 
 bool TGradeVT::Reload() {
     tBlocoRegClienteBC* table = dados_ ? dados_->Table() : nullptr;
     const bool searching = ProcuraForm() != nullptr && !ProcuraForm()->ScanFinished();
-    if (table == nullptr || table->EntryNumber() <= 0 || loading_ || searching) return false;
+    if (table == nullptr || table->EntryNumber() <= 0 || loading_ || searching || ServerBusy())
+        return false;
     loading_ = true;
     bool reloaded = false;
     try {

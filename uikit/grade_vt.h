@@ -83,6 +83,7 @@ class TGradeVT : public TGradeVirtual {
     // for an open record-block table. Answers the record's new index, or -1.
     int32_t WriteBack(const std::any& mark, tGradeRegistro& copy);
     bool TableOpen() const;
+    bool ServerBusy() const;
     void ShowTableError() const;
     static bool Decide(const std::function<void(void*, bool&)>& event, void* record);
 

@@ -6,6 +6,7 @@
 #include "dataclient/record_block.h"
 #include "dataclient/record_header.h"
 #include "dataclient/server_error.h"
+#include "dataclient/tcd.h"
 #include "foundation/grid_rows.h"
 #include "foundation/message_port.h"
 #include "uikit/grade_vt.h"
@@ -40,6 +41,14 @@ bool TGradeVT::Decide(const std::function<void(void*, bool&)>& event, void* reco
     return ok;
 }
 
+// A request of the data client is waiting (a timer or a queued call reached
+// the grid during the wait): the table's requests would be refused without a
+// message, so the operation does not start.
+bool TGradeVT::ServerBusy() const {
+    tBlocoRegClienteBC* table = dados_ ? dados_->Table() : nullptr;
+    return table != nullptr && table->Client().Busy();
+}
+
 bool TGradeVT::TableOpen() const {
     tBlocoRegClienteBC* table = dados_ ? dados_->Table() : nullptr;
     return table != nullptr && table->EntryNumber() > 0;
@@ -62,7 +71,7 @@ int32_t TGradeVT::WriteBack(const std::any& mark, tGradeRegistro& copy) {
 
 void TGradeVT::Incluir() {
     BusyGuard busy(inserting_);
-    if (!busy.Entered() || !dados_ || !OpIncluir) return;
+    if (!busy.Entered() || !dados_ || !OpIncluir || ServerBusy()) return;
     try {
         std::unique_ptr<tGradeRegistro> record = dados_->NewRecord();
         if (!Decide(OnIncluirInicio, record->Record())) return;
@@ -95,7 +104,7 @@ void TGradeVT::Incluir() {
 
 void TGradeVT::Alterar() {
     BusyGuard busy(changing_);
-    if (!busy.Entered() || !dados_ || !OpAlterar) return;
+    if (!busy.Entered() || !dados_ || !OpAlterar || ServerBusy()) return;
     try {
         const int32_t index = Model().RecordIndexOfRow(FocusedRow());
         if (index < 0) return;
@@ -133,7 +142,7 @@ void TGradeVT::Alterar() {
 
 void TGradeVT::Deletar() {
     BusyGuard busy(deleting_);
-    if (!busy.Entered() || !dados_ || !OpDeletar) return;
+    if (!busy.Entered() || !dados_ || !OpDeletar || ServerBusy()) return;
     const int focused = FocusedRow();
     void* record = SelectedRecord();
     if (record == nullptr || !Decide(OnDeletar, record)) return;

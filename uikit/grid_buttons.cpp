@@ -1,8 +1,9 @@
 #include "uikit/grid_buttons.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 
-#include "uikit/design_size.h"
+#include "uikit/design_pixels.h"
 #include "uikit/grade_vt.h"
 #include "uikit/grid_pictures.h"
 
@@ -29,10 +30,12 @@ constexpr ButtonText kButtons[] = {
 
 tGradeVirtualOp::tGradeVirtualOp(QWidget* parent) : QWidget(parent) {
     setObjectName("GradeVirtualOp");
+    setProperty("kovraColourKind", "gridButtonBar");
+    setProperty("kovraIconesEstilo2020", false);
     setAccessibleName("Operações");
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(DesignPx(this, 2));
+    layout->setSpacing(DesignPixels(2, this));
     for (int i = 0; i < 6; ++i) {
         auto* button = new QToolButton(this);
         button->setText(QString::fromUtf8(kButtons[i].caption));
@@ -68,7 +71,25 @@ void tGradeVirtualOp::SetBotoesAbilitados(Botoes botoes) {
 
 void tGradeVirtualOp::SetIconesEstilo(tGradeVirtualOpIcones style) {
     style_ = style;
+    setProperty("kovraIconesEstilo2020", style == tGradeVirtualOpIcones::gvtIconesEstilo2020);
     UpdatePictures();
+}
+
+void tGradeVirtualOp::TakeColours(ColourKind, const ControlColours& colours) {
+    QPalette palette = QApplication::palette(this);
+    auto set = [&palette](QPalette::ColorRole role, ColourValue value) {
+        const QColor colour = ToQColor(value);
+        if (colour.isValid()) palette.setColor(role, colour);
+    };
+    set(QPalette::Window, colours.Background);
+    set(QPalette::Button, colours.Background);
+    set(QPalette::WindowText, colours.Text);
+    set(QPalette::ButtonText, colours.Text);
+    set(QPalette::Highlight, colours.Highlight);
+    set(QPalette::HighlightedText, colours.HighlightText);
+    setPalette(palette);
+    setAutoFillBackground(ToQColor(colours.Background).isValid());
+    SetIconesColor(ToQColor(colours.Glyph));
 }
 
 void tGradeVirtualOp::SetIconesColor(const QColor& colour) {
@@ -90,7 +111,7 @@ void tGradeVirtualOp::UpdateButtons() {
 
 void tGradeVirtualOp::UpdatePictures() {
     const bool style2020 = style_ == tGradeVirtualOpIcones::gvtIconesEstilo2020;
-    int size = DesignPx(this, 32);
+    int size = DesignPixels(32, this);
     if (iconsSize_ >= 1 && iconsSize_ <= 99) size = size * iconsSize_ / 100;
     for (int i = 0; i < 6; ++i) {
         const QPixmap picture =

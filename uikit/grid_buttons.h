@@ -10,6 +10,8 @@
 #include <QWidget>
 #include <array>
 
+#include "uikit/colour_receiver.h"
+
 namespace kovra {
 
 class TGradeVT;
@@ -24,7 +26,7 @@ enum tGradeVirtualOpBotao {
 };
 enum class tGradeVirtualOpIcones { gvtIconesEstiloPadrao, gvtIconesEstilo2020 };
 
-class tGradeVirtualOp : public QWidget {
+class tGradeVirtualOp : public QWidget, public ColourReceiver {
     Q_OBJECT
 
   public:
@@ -45,6 +47,9 @@ class tGradeVirtualOp : public QWidget {
     // Percent of the picture size, applied when between 1 and 99.
     void SetIconesSize(int percent);
     QToolButton* Button(tGradeVirtualOpBotao which) const { return buttons_[which]; }
+    QColor IconesColor() const { return iconsColor_; }
+    // The colour pattern's button-bar rule (applied only in the 2020 icon style).
+    void TakeColours(ColourKind kind, const ControlColours& colours) override;
 
   private:
     void Press(tGradeVirtualOpBotao which);

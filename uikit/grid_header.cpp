@@ -3,7 +3,7 @@
 #include <QPainter>
 #include <QPixmap>
 
-#include "uikit/design_size.h"
+#include "uikit/design_pixels.h"
 
 namespace kovra {
 
@@ -17,7 +17,7 @@ tGradeHeader::tGradeHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent
 void tGradeHeader::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const {
     const bool flat =
         look_ != nullptr && look_->HeaderStyle == tGradeHeaderStyle::qvgvtHeaderStyle20;
-    if (!flat && !OnHeaderColumnDraw) {
+    if (!flat && !(HasHeaderHook && HasHeaderHook())) {
         QHeaderView::paintSection(painter, rect, logicalIndex);
         return;
     }
@@ -42,7 +42,7 @@ void tGradeHeader::PaintFlat(QPainter* painter, const QRect& rect, int logicalIn
     painter->fillRect(QRect(rect.right() - width + 1, rect.top(), width, rect.height()), divider);
     painter->fillRect(QRect(rect.left(), rect.bottom(), rect.width(), 1), divider);
 
-    const int margin = DesignPx(this, 4);
+    const int margin = DesignPixels(4, this);
     QRect text = rect.adjusted(margin, 0, -margin - width, 0);
     const QVariant decoration =
         model() != nullptr ? model()->headerData(logicalIndex, orientation(), Qt::DecorationRole)

@@ -23,6 +23,8 @@ class tGradeHeader : public QHeaderView {
     // Column tag of a section, for the drawing hook.
     std::function<int32_t(int section)> TagOfSection;
     std::function<void(int32_t tag, QColor& brush, QFont& font)> OnHeaderColumnDraw;
+    // Whether the owner has a drawing hook (the platform's header is drawn otherwise).
+    std::function<bool()> HasHeaderHook;
 
   protected:
     void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;

@@ -136,13 +136,17 @@ QVariant tGradeModel::data(const QModelIndex& index, int role) const {
         case Qt::DisplayRole:
         case Qt::AccessibleTextRole:
             return ShownText(index.row(), column);
-        case Qt::TextAlignmentRole:
-            return QVariant::fromValue(columns_[static_cast<std::size_t>(column)].Alignment);
+        case Qt::TextAlignmentRole: {
+            const Qt::Alignment alignment = columns_[static_cast<std::size_t>(column)].Alignment;
+            // The view's default needs no answer.
+            if (alignment == (Qt::AlignLeft | Qt::AlignVCenter)) return QVariant();
+            return QVariant::fromValue(alignment);
+        }
         case Qt::DecorationRole:
             return column == 0 ? Picture(index.row()) : QVariant();
         case Qt::CheckStateRole: {
-            // Without pictures the check shows as the view's own mark.
-            if (column != 0 || !Checkboxes || !CheckBoxBoolean || HasGradePictureSource())
+            // Without its pictures the check shows as the view's own mark.
+            if (column != 0 || !Checkboxes || !CheckBoxBoolean || !Picture(index.row()).isNull())
                 return QVariant();
             void* record = RecordOfRow(index.row());
             const bool* checked = record != nullptr ? CheckBoxBoolean(record) : nullptr;
@@ -151,6 +155,22 @@ QVariant tGradeModel::data(const QModelIndex& index, int role) const {
         }
         default:
             return QVariant();
+    }
+}
+
+void tGradeModel::multiData(const QModelIndex& index, QModelRoleDataSpan roleDataSpan) const {
+    for (QModelRoleData& roleData : roleDataSpan) {
+        switch (roleData.role()) {
+            case Qt::DisplayRole:
+            case Qt::AccessibleTextRole:
+            case Qt::TextAlignmentRole:
+            case Qt::DecorationRole:
+            case Qt::CheckStateRole:
+                roleData.setData(data(index, roleData.role()));
+                break;
+            default:
+                roleData.clearData();
+        }
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "uikit/pictures.h"
+
 namespace kovra {
 namespace {
 
@@ -16,13 +18,9 @@ void SetGradePictureSource(GradePictureSource source) {
     Source() = std::move(source);
 }
 
-bool HasGradePictureSource() {
-    return static_cast<bool>(Source());
-}
-
 QPixmap GradePicture(std::string_view name, int size, const QColor& tint) {
-    if (!Source() || name.empty()) return QPixmap();
-    return Source()(name, size, tint);
+    if (name.empty()) return QPixmap();
+    return Source() ? Source()(name, size, tint) : PictureByName(name, size, tint);
 }
 
 }  // namespace kovra

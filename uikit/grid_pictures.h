@@ -1,9 +1,9 @@
 #pragma once
 // Where the list grid takes its pictures (header keys, check boxes, row
-// pictures, the button bar): a source that the program sets once at start,
-// answering a picture by name at a size with pure blue tinted to a colour.
-// Until one is set the grid shows no pictures: check boxes then show as
-// the view's own check marks.
+// pictures, the button bar): the kit's pictures (PictureByName), unless a
+// source was set in their place (tests record the names asked for). A name
+// without a picture answers a null pixmap: a check box then shows as the
+// view's own check mark.
 
 #include <QColor>
 #include <QPixmap>
@@ -15,9 +15,9 @@ namespace kovra {
 using GradePictureSource =
     std::function<QPixmap(std::string_view name, int size, const QColor& tint)>;
 
+// An empty source puts the kit's pictures back.
 void SetGradePictureSource(GradePictureSource source);
-bool HasGradePictureSource();
-// An empty pixmap when there is no source or the name has no picture.
+// A null pixmap when the name has no picture.
 QPixmap GradePicture(std::string_view name, int size, const QColor& tint = QColor());
 
 }  // namespace kovra

@@ -3,16 +3,19 @@
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
-#include <QPalette>
-#include <QPixmap>
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include "foundation/obj_padrao_cor.h"
+#include "foundation/text_rules.h"
 #include "masterdata/bloco_dados_empresas.h"
 #include "masterdata/empresa_layout.h"
-#include "uikit/design_size.h"
+#include "uikit/colour_apply.h"
+#include "uikit/design_pixels.h"
 #include "uikit/grade_vt.h"
 #include "uikit/grid_buttons.h"
+#include "uikit/qt_text.h"
+#include "uikit/qv_panel.h"
 
 namespace kovra {
 namespace {
@@ -23,10 +26,10 @@ void ShowCompanies(TGradeVT& grid) {
     grid.SetColumns({{kTagCodigo,
                       "C\xC3\xB3"
                       "digo",
-                      60, Qt::AlignRight | Qt::AlignVCenter},
-                     {kTagNome, "Nome", 330},
-                     {kTagCidade, "Cidade", 150},
-                     {kTagUF, "UF", 40}});
+                      80, Qt::AlignRight | Qt::AlignVCenter},
+                     {kTagNome, "Nome", 320},
+                     {kTagCidade, "Cidade", 130},
+                     {kTagUF, "UF", 56}});
     grid.InfoColunas.Add(kTagCodigo, tBlocoDadosEmpresas::kByCode);
     grid.InfoColunas.Add(kTagNome, tBlocoDadosEmpresas::kByName);
     grid.InfoColunas.Add(kTagCidade, tBlocoDadosEmpresas::kByCityAndName);
@@ -38,47 +41,77 @@ void ShowCompanies(TGradeVT& grid) {
     };
 }
 
-}  // namespace
+// The window of one picture: the bar on a button panel, the grid, the position.
+class tEmpresasAmostra : public QWidget {
+  public:
+    explicit tEmpresasAmostra(tBlocoDadosEmpresas& companies) {
+        setObjectName("EmpresasForm");
+        setWindowTitle("Empresas");
+        auto* layout = new QVBoxLayout(this);
+        auto* panel = new tQvPanel(qvpnEst20Buttons, this);
+        auto* panelLayout = new QHBoxLayout(panel);
+        panelLayout->setContentsMargins(2, 2, 2, 2);
+        bar = new tGradeVirtualOp(panel);
+        panelLayout->addWidget(bar);
+        auto* body = new tQvPanel(qvpnEst20Normal, this);
+        auto* bodyLayout = new QVBoxLayout(body);
+        grid = new TGradeVT(body);
+        position = new QLabel(body);
+        position->setObjectName("EmpresasPosicao");
+        position->setAccessibleName(QString::fromUtf8("Posi\xC3\xA7\xC3\xA3o"));
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+        layout->addWidget(panel);
+        layout->addWidget(body);
+        bodyLayout->addWidget(grid);
+        bodyLayout->addWidget(position);
+        bar->SetGradeVT(grid);
+        bar->SetBotoesVisiveis(tGradeVirtualOp::kTodos);
+        bar->SetIconesEstilo(tGradeVirtualOpIcones::gvtIconesEstilo2020);
+        bar->SetIconesSize(50);
+        grid->PanelPos = position;
+        grid->SetHeaderStyle(tGradeHeaderStyle::qvgvtHeaderStyle20);
+        ShowCompanies(*grid);
+        grid->Bind(companies);
+        grid->SortBy(tBlocoDadosEmpresas::kByName);
+        resize(DesignPixels(640, this), DesignPixels(400, this));
+    }
+    tGradeVirtualOp* bar;
+    TGradeVT* grid;
+    QLabel* position;
+};
 
-tGradeLook ScreenshotGridLook() {
-    const QPalette palette = QApplication::palette();
-    tGradeLook look;
-    look.HeaderStyle = tGradeHeaderStyle::qvgvtHeaderStyle20;
-    look.HeaderColor = palette.color(QPalette::Window);
-    look.HeaderFontColor = palette.color(QPalette::WindowText);
-    look.HeaderDividersColor = palette.color(QPalette::Mid);
-    look.StyleIconsColor = palette.color(QPalette::Highlight);
-    return look;
-}
-
-QString SaveGridScreenshot(const QString& dir, tBlocoDadosEmpresas& companies,
-                           const tGradeLook& look) {
-    QWidget window;
-    window.setObjectName("EmpresasForm");
-    window.setWindowTitle("Empresas");
-    auto* layout = new QVBoxLayout(&window);
-    auto* grid = new TGradeVT(&window);
-    auto* buttons = new tGradeVirtualOp(&window);
-    auto* position = new QLabel(&window);
-    position->setObjectName("EmpresasPosicao");
-    position->setAccessibleName("Posi\xC3\xA7\xC3\xA3o");
-    layout->addWidget(buttons);
-    layout->addWidget(grid);
-    layout->addWidget(position);
-    buttons->SetGradeVT(grid);
-    buttons->SetBotoesVisiveis(tGradeVirtualOp::kTodos);
-    grid->PanelPos = position;
-    grid->SetLook(look);
-    ShowCompanies(*grid);
-    grid->Bind(companies);
-    grid->SortBy(tBlocoDadosEmpresas::kByName);
-    window.resize(DesignPx(&window, 640), DesignPx(&window, 380));
+// Renders the window in one pattern; answers the file, or an empty text.
+QString SaveOne(const QDir& dir, tBlocoDadosEmpresas& companies, const tRegPadraoCor& pattern,
+                const tObjPadraoCor& patterns) {
+    tEmpresasAmostra window(companies);
+    ApplyPadraoCor(&window, true, pattern.Id, nullptr, 0, patterns);
     window.show();
-    grid->SelectRow(0);
+    window.grid->SelectRow(0);
     for (int i = 0; i < 5; ++i)
         QApplication::processEvents();
-    const QString file = QDir(dir).filePath("TGradeVT_Empresas.png");
+    QString name = ToQString(NormalizeText(pattern.Name, true, false));
+    name.remove(QLatin1Char(' '));
+    const QString file =
+        dir.filePath(QStringLiteral("TGradeVT_Empresas_%1_%2.png").arg(pattern.Id).arg(name));
     return window.grab().save(file, "PNG") ? file : QString();
+}
+
+}  // namespace
+
+QStringList SaveGridScreenshots(const QString& dir, tBlocoDadosEmpresas& companies) {
+    QStringList written;
+    tObjPadraoCor patterns;  // never saved: the user's choice stays as it is
+    for (const tRegPadraoCor& pattern : patterns.Patterns()) {
+        const QString file = SaveOne(QDir(dir), companies, pattern, patterns);
+        if (!file.isEmpty()) written << file;
+    }
+    return written;
+}
+
+QString SaveGridScreenshot(const QString& dir, tBlocoDadosEmpresas& companies) {
+    const tRegPadraoCor* pattern = PadraoCor().CurrentPattern();
+    return pattern != nullptr ? SaveOne(QDir(dir), companies, *pattern, PadraoCor()) : QString();
 }
 
 }  // namespace kovra

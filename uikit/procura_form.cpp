@@ -6,7 +6,8 @@
 #include <QListView>
 #include <QVBoxLayout>
 
-#include "uikit/design_size.h"
+#include "uikit/colour_apply.h"
+#include "uikit/design_pixels.h"
 #include "uikit/grade_virtual.h"
 #include "uikit/procura_matches_model.h"
 #include "uikit/qt_text.h"
@@ -40,7 +41,9 @@ tGradeProcuraForm::tGradeProcuraForm(TGradeVirtual& grid)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(text_);
     layout->addWidget(list_);
-    resize(DesignPx(this, 360), DesignPx(this, 300));
+    resize(DesignPixels(360, this), DesignPixels(300, this));
+    // Search windows are dialogs: environment 2 of the current pattern.
+    ApplyPadraoCor(this, true, 0, nullptr, 2);
     text_->installEventFilter(this);
     slices_.setInterval(0);
     connect(&slices_, &QTimer::timeout, this, &tGradeProcuraForm::ScanSlice);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QStringList>
 #include <cstdlib>
 
 #include "masterdata/bloco_dados_empresas.h"
@@ -24,12 +25,16 @@ TEST(GridScreenshot, RendersTheDemoOfficesCompanies) {
     const char* keep = std::getenv("KOVRA_SCREENSHOT_DIR");
     const QString dir = keep != nullptr ? QString::fromLocal8Bit(keep)
                                         : QString::fromStdString(folder.Path().string());
-    const QString file = SaveGridScreenshot(dir, companies);
-    ASSERT_FALSE(file.isEmpty());
-    const QImage picture(file);
-    ASSERT_FALSE(picture.isNull());
-    EXPECT_GE(picture.width(), 640);
-    EXPECT_GE(picture.height(), 380);
+    const QStringList files = SaveGridScreenshots(dir, companies);
+    ASSERT_EQ(files.size(), 5);  // one per colour pattern
+    for (const QString& file : files) {
+        const QImage picture(file);
+        ASSERT_FALSE(picture.isNull()) << file.toStdString();
+        EXPECT_GE(picture.width(), 640);
+        EXPECT_GE(picture.height(), 400);
+    }
+    // The program's current pattern: one of the same files.
+    EXPECT_TRUE(files.contains(SaveGridScreenshot(dir, companies)));
     EXPECT_TRUE(office.messages.Entries().empty());
 }
 

@@ -353,16 +353,24 @@ TEST_F(GradeTest, CheckBoxesShowTheRecordsBooleanAndChangeTogglesIt) {
     grid->Bind(block);
     Show();
     const QModelIndex first = grid->Model().index(0, 0);
-    EXPECT_EQ(grid->Model().data(first, Qt::CheckStateRole), Qt::Unchecked);
+    // The kit's check pictures, and no second check mark of the view's own.
+    const QPixmap empty = grid->Model().data(first, Qt::DecorationRole).value<QPixmap>();
+    EXPECT_FALSE(empty.isNull());
+    EXPECT_FALSE(grid->Model().data(first, Qt::CheckStateRole).isValid());
     grid->SelectRow(0);
     QTest::keyClick(grid, Qt::Key_Return);
     EXPECT_TRUE(*tBlocoPessoas::Checked(block.At(0)));
-    EXPECT_EQ(grid->Model().data(first, Qt::CheckStateRole), Qt::Checked);
+    const QPixmap ticked = grid->Model().data(first, Qt::DecorationRole).value<QPixmap>();
+    EXPECT_NE(ticked.toImage(), empty.toImage());
     {
         RecordingPictures pictures;
         EXPECT_FALSE(grid->Model().data(first, Qt::DecorationRole).isNull());
         EXPECT_EQ(pictures.asked, (std::vector<std::string>{"GVTCHECKEDBOX"}));
     }
+    // A picture source without the check pictures: the view's own check mark.
+    SetGradePictureSource([](std::string_view, int, const QColor&) { return QPixmap(); });
+    EXPECT_EQ(grid->Model().data(first, Qt::CheckStateRole).toInt(), Qt::Checked);
+    SetGradePictureSource(nullptr);
 }
 
 TEST_F(GradeTest, ChooserGridConfirmsWithEnterAndEscapeCancels) {

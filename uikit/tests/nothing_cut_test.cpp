@@ -8,7 +8,13 @@
 #include <QComboBox>
 #include <QLabel>
 
+#include <QHeaderView>
+#include <QVBoxLayout>
+
+#include "uikit/calculator_form.h"
 #include "uikit/define_padrao_cor_form.h"
+#include "uikit/grade_vt.h"
+#include "uikit/grid_buttons.h"
 #include "uikit/pictures.h"
 #include "uikit/qv_mensagens.h"
 
@@ -75,6 +81,29 @@ TEST(NothingCut, PatternDialogInEveryFontSize) {
         TDefinePadraoCorForm form(nullptr, patterns);
         form.show();
         ExpectNothingCut(form);
+    }
+}
+
+TEST(NothingCut, GridButtonBarAndCalculatorInEveryFontSize) {
+    for (int pointSize : {9, 14, 20}) {
+        SCOPED_TRACE(std::to_string(pointSize) + " pt");
+        LargeFont font(pointSize);
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* bar = new tGradeVirtualOp(&window);
+        bar->SetBotoesVisiveis(tGradeVirtualOp::kTodos);
+        bar->SetIconesEstilo(tGradeVirtualOpIcones::gvtIconesEstilo2020);
+        auto* grid = new TGradeVT(&window);
+        layout->addWidget(bar);
+        layout->addWidget(grid);
+        window.show();
+        ExpectNothingCut(window);
+        // A row is at least as tall as a line of the grid's text.
+        EXPECT_GE(grid->verticalHeader()->defaultSectionSize(), grid->fontMetrics().height());
+
+        tCalculadoraForm calculator;
+        calculator.show();
+        ExpectNothingCut(calculator);
     }
 }
 
