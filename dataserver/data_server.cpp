@@ -101,6 +101,7 @@ void DataServer::OnAccepted(const asio::error_code& error, asio::ip::tcp::socket
     // A compressed frame of the largest message is a little larger than it.
     limits.ReceiveBytes = settings_.MaxUnpackedBytes + (std::size_t{1} << 20);
     limits.LoginTime = std::chrono::seconds(settings_.LoginSeconds);
+    limits.WindowLog = settings_.WindowLog;
     auto connection =
         std::make_shared<ClientConnection>(std::move(socket), sessionId, dispatcher_, limits,
                                            [this](int id) { OnConnectionClosed(id); });
