@@ -149,7 +149,10 @@ void ClientConnection::AnswerFrames() {
         if (closed_ || OutgoingBacklogged()) return;
         if (!session_.Authenticated && (!pending_.Empty() || !inFlight_.Empty())) return;
         auto taken = channel_.TakeMessage(message);
-        if (taken == FrameChannel::Taken::Nothing) return;
+        if (taken == FrameChannel::Taken::Nothing) {
+            ReleaseIfIdle();
+            return;
+        }
         if (taken == FrameChannel::Taken::Damaged) {
             Close();  // no request number to answer
             return;
@@ -167,14 +170,17 @@ void ClientConnection::AnswerFrames() {
             return;
         }
         Send(*reply);
-        ReleaseLargeBuffers();
     }
 }
 
-void ClientConnection::ReleaseLargeBuffers() {
+// Once every reply is out and no request waits, what one large message grew
+// is given back; a stream of messages keeps its buffers.
+void ClientConnection::ReleaseIfIdle() {
+    if (writing_ || !pending_.Empty() || !inFlight_.Empty() || channel_.HeldBytes() > 0) return;
     channel_.ReleaseLargeBuffers(kKeptBufferBytes);
     if (envelope_.capacity() > kKeptBufferBytes) std::string().swap(envelope_);
-    if (pending_.Empty()) pending_.Release();
+    if (pending_.Capacity() > kKeptBufferBytes) pending_.Release();
+    if (inFlight_.Capacity() > kKeptBufferBytes) inFlight_.Release();
 }
 
 void ClientConnection::Send(const ReplyEnvelope& reply) {
@@ -220,7 +226,6 @@ void ClientConnection::Flush() {
 void ClientConnection::OnWritten(const asio::error_code& error) {
     writing_ = false;
     inFlight_.Clear();
-    if (inFlight_.Capacity() > kKeptBufferBytes) inFlight_.Release();
     if (closed_) return;
     if (error) {
         Close();

@@ -15,7 +15,8 @@
 // the reply), may ask nothing but to authenticate and must do so within its
 // login time; otherwise it is closed.
 //
-// Buffers that one large message grew past 1 MiB are given back after it.
+// Buffers that one large message grew past 1 MiB are given back once the
+// connection is idle again.
 //
 // Thread rules: everything runs on the event loop's one thread.
 #pragma once
@@ -68,7 +69,7 @@ class ClientConnection : public std::enable_shared_from_this<ClientConnection> {
     bool AnswerGuarded();
     bool OutgoingBacklogged() const;
     void NotifyClosed();
-    void ReleaseLargeBuffers();
+    void ReleaseIfIdle();
 
     asio::ip::tcp::socket socket_;
     SessionState session_;
