@@ -54,7 +54,7 @@ BlockRegistry::BlockRegistry(std::filesystem::path root, std::size_t idleTables)
 
 void BlockRegistry::Adopt(const std::string& identity, const std::shared_ptr<BlockTable>& table) {
     tables_.emplace(identity, table);
-    uses_.try_emplace(table.get(), TableUse{identity, {}, EventLog(limits_.EventLogBytes)});
+    uses_.try_emplace(table.get(), TableUse{identity, {}, EventLog(limits_.EventLogBytes), {}});
 }
 
 std::shared_ptr<BlockTable> BlockRegistry::Acquire(const std::string& name,
@@ -118,7 +118,8 @@ int BlockRegistry::Enter(int session, const std::string& name, const std::string
     int number = nextEntry_++;
     auto upper = AsciiUpperText(name);
     auto& use = uses_.at(table.get());
-    entries_[number] = Entry{session, table, upper, use.Events.End()};
+    const auto cursor = use.Events.End();
+    entries_[number] = Entry{session, table, upper, cursor, use.Cursors.insert(cursor)};
     use.Entries.insert(number);
     auto& state = sessionTables_[{session, upper}];
     if (state.Table != table) {
@@ -133,8 +134,14 @@ int BlockRegistry::Enter(int session, const std::string& name, const std::string
 bool BlockRegistry::Leave(int session, int entry) {
     auto found = entries_.find(entry);
     if (found == entries_.end() || found->second.Session != session) return false;
+    ++entryVisits_;
     auto table = found->second.Table;
     auto name = std::move(found->second.Name);
+    if (table) {
+        if (auto use = uses_.find(table.get()); use != uses_.end()) {
+            use->second.Cursors.erase(found->second.CursorAt);
+        }
+    }
     entries_.erase(found);
     if (auto own = sessionEntries_.find(session); own != sessionEntries_.end()) {
         own->second.erase(entry);
@@ -276,12 +283,14 @@ std::optional<std::vector<DataEvent>> BlockRegistry::Flush(int session, int entr
     if (!found->second.Table) return std::vector<DataEvent>{};
     auto use = uses_.find(found->second.Table.get());
     if (use == uses_.end()) return std::vector<DataEvent>{};
+    ++entryVisits_;
+    auto& flushed = found->second;
     auto& log = use->second.Events;
-    auto events = log.TakeFrom(found->second.Cursor);
-    std::uint64_t slowest = log.End();
-    for (int other : use->second.Entries)
-        slowest = std::min(slowest, entries_.at(other).Cursor);
-    log.DropBefore(slowest);
+    auto events = log.TakeFrom(flushed.Cursor);
+    auto& cursors = use->second.Cursors;
+    cursors.erase(flushed.CursorAt);
+    flushed.CursorAt = cursors.insert(flushed.Cursor);
+    log.DropBefore(*cursors.begin());
     return events;
 }
 
@@ -291,6 +300,7 @@ int BlockRegistry::SessionsWith(const BlockTable& table) const {
     std::set<int> sessions;
     for (int number : use->second.Entries)
         sessions.insert(entries_.at(number).Session);
+    entryVisits_ += use->second.Entries.size();
     return static_cast<int>(sessions.size());
 }
 
@@ -341,6 +351,13 @@ void BlockRegistry::Discard(const std::filesystem::path& mapped) {
         }
     }
     uses_.erase(use);
+}
+
+std::size_t BlockRegistry::EventBytes() const {
+    std::size_t bytes = 0;
+    for (const auto& [table, use] : uses_)
+        bytes += use.Events.Bytes();
+    return bytes;
 }
 
 void BlockRegistry::WriterClosed(const std::string& identity) {

@@ -113,18 +113,24 @@ class BlockRegistry {
 
     const std::filesystem::path& Root() const { return root_; }
 
+    // Entries looked at so far and event bytes held now (tests count them).
+    std::size_t EntryVisits() const { return entryVisits_; }
+    std::size_t EventBytes() const;
+
   private:
     struct Entry {
         int Session = 0;
         std::shared_ptr<BlockTable> Table;
         std::string Name;  // upper-case, as the session's table settings are kept
         std::uint64_t Cursor = 0;
+        std::multiset<std::uint64_t>::iterator CursorAt;  // in the table's cursors
     };
     // What the registry keeps for each open table.
     struct TableUse {
         std::string Identity;
         std::set<int> Entries;
         EventLog Events;
+        std::multiset<std::uint64_t> Cursors;  // of its entries: the slowest first
     };
 
     std::shared_ptr<BlockTable> Acquire(const std::string& name, const std::string& clientFile);
@@ -164,6 +170,7 @@ class BlockRegistry {
     RecordFileScan recordFileScan_;
     FolderNames names_;
     int nextEntry_ = 1;
+    mutable std::size_t entryVisits_ = 0;
 };
 
 }  // namespace kovra::server
