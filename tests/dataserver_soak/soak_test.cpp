@@ -45,7 +45,7 @@ constexpr const char* kSharedFile = "Soak\\conversas.dat";
 constexpr int kPiece = 524288;
 // The sanitizers keep freed memory aside for a while; what the connections
 // held must be given back up to this.
-constexpr std::size_t kMemoryMargin = std::size_t{160} << 20;
+constexpr std::size_t kMemoryMargin = std::size_t{96} << 20;
 
 int Setting(const char* name, int fallback) {
     const char* text = std::getenv(name);
@@ -151,9 +151,9 @@ struct Posted {
 
 // What one workstation was told the server keeps.
 struct Acknowledged {
-    std::vector<Posted> Messages;                 // in its own conversation table
-    std::map<std::string, std::string> Files;     // attachments by path
-    std::set<int> SeenInShared;                   // insert events on the shared table
+    std::vector<Posted> Messages;              // in its own conversation table
+    std::map<std::string, std::string> Files;  // attachments by path
+    std::set<int> SeenInShared;                // insert events on the shared table
     int Failures = 0;
 };
 
@@ -170,9 +170,9 @@ void RunWorkstation(int port, const std::string& token, int number, Clock::time_
     Station station(port);
     std::mt19937 random(static_cast<unsigned>(number));
     const bool open = station.Open(token);
-    auto sharedEntry = open ? station.Block(rq::BCUserEnter(kShared, kSharedFile, true, 0, true,
-                                                            true, true))
-                            : std::nullopt;
+    auto sharedEntry =
+        open ? station.Block(rq::BCUserEnter(kShared, kSharedFile, true, 0, true, true, true))
+             : std::nullopt;
     entered.arrive_and_wait();
     if (!open || !sharedEntry) {
         out.Failures = 1;
@@ -195,7 +195,8 @@ void RunWorkstation(int port, const std::string& token, int number, Clock::time_
                 break;
             }
             case 1: {  // a post with its attachment
-                const std::string key = "W" + std::to_string(number) + "_" + std::to_string(++posts);
+                const std::string key =
+                    "W" + std::to_string(number) + "_" + std::to_string(++posts);
                 auto inserted = station.Block(rq::BCHandleNew(own, 1, false, true, key, "\"msg\""));
                 if (inserted && inserted->Ok) out.Messages.push_back({key, inserted->FirstValue});
                 const std::string path = "Soak\\Anexos\\" + key + ".bin";
@@ -204,8 +205,8 @@ void RunWorkstation(int port, const std::string& token, int number, Clock::time_
                 break;
             }
             case 2: {  // a conversation everyone sees
-                auto inserted = station.Block(rq::BCHandleNew(kShared, 1, false, true, "",
-                                                              "\"conversa\""));
+                auto inserted =
+                    station.Block(rq::BCHandleNew(kShared, 1, false, true, "", "\"conversa\""));
                 if (inserted && inserted->Ok) {
                     std::lock_guard guard(sharedLock);
                     shared.insert(inserted->FirstValue);
@@ -238,8 +239,8 @@ void RunWorkstation(int port, const std::string& token, int number, Clock::time_
 }
 
 std::string CraftedTable() {
-    auto path = std::filesystem::temp_directory_path() / ("kovra-soak-crafted-" +
-                                                          std::to_string(::getpid()) + ".db");
+    auto path = std::filesystem::temp_directory_path() /
+                ("kovra-soak-crafted-" + std::to_string(::getpid()) + ".db");
     std::filesystem::remove(path);
     sqlite3* db = nullptr;
     sqlite3_open(path.c_str(), &db);
@@ -290,22 +291,26 @@ void RunHostile(int port, const std::string& token, Clock::time_point end,
                 file.Result > 0) {
                 std::string batch;
                 for (int i = 0; i < 40; ++i) {
-                    batch += Framed(Compressed(NumberedEnvelope(rq::AISeek(file.Result, 0), 100 + 2 * i)));
-                    batch += Framed(Compressed(NumberedEnvelope(rq::AIRead(file.Result, kPiece), 101 + 2 * i)));
+                    batch += Framed(
+                        Compressed(NumberedEnvelope(rq::AISeek(file.Result, 0), 100 + 2 * i)));
+                    batch += Framed(
+                        Compressed(NumberedEnvelope(rq::AIRead(file.Result, kPiece), 101 + 2 * i)));
                 }
                 client->SendRaw(batch);
                 if (lingering.size() < 25) lingering.push_back(std::move(client));
             }
         } else if (kind == 5) {  // a crafted table file
-            auto created = client->Call(rq::AICreateSingle("Soak\\Envios\\t" + std::to_string(round) + ".dat"));
+            auto created = client->Call(
+                rq::AICreateSingle("Soak\\Envios\\t" + std::to_string(round) + ".dat"));
             IndividualFileReply file;
             if (created && ParseIndividualFileReply(created->Data, file) == CodecError::None &&
                 file.Result > 0) {
                 client->Call(rq::AIWrite(file.Result, crafted));
                 client->Call(rq::AIClose(file.Result));
             }
-            auto entered = client->Call(rq::BCUserEnter(
-                "X", "Soak\\Envios\\t" + std::to_string(round) + ".dat", true, 0, true, true, true));
+            auto entered = client->Call(
+                rq::BCUserEnter("X", "Soak\\Envios\\t" + std::to_string(round) + ".dat", true, 0,
+                                true, true, true));
             expect(entered && entered->ResultCode != 0);
         } else if (kind == 6) {  // the shared table's log by another spelling
             auto reply = client->Call(rq::AICreateSingle("SOAK\\Conversas.dat-wal\\", 71));
@@ -323,6 +328,12 @@ void RunHostile(int port, const std::string& token, Clock::time_point end,
 TEST(Soak, WorkstationsAndHostileConnectionsTogether) {
     const int seconds = Setting("KOVRA_SOAK_SECONDS", 30);
     const int workstations = Setting("KOVRA_SOAK_WORKSTATIONS", 40);
+    // The server's sanitizer keeps little freed memory aside and hands free
+    // memory back to the system, so its resident size shows what it holds.
+    std::string sanitizer = "quarantine_size_mb=16:allocator_release_to_os_interval_ms=100";
+    if (const char* given = std::getenv("ASAN_OPTIONS"))
+        sanitizer = std::string(given) + ":" + sanitizer;
+    ::setenv("ASAN_OPTIONS", sanitizer.c_str(), 1);
     DataServerProcess server;
     {
         Station setup(server.Port());
@@ -374,8 +385,8 @@ TEST(Soak, WorkstationsAndHostileConnectionsTogether) {
     for (int i = 0; i < workstations; ++i) {
         const auto& result = results[static_cast<std::size_t>(i)];
         const std::string own = "SOAKMSG" + std::to_string(i);
-        check.Block(rq::BCUserEnter(own, "Soak\\Mensagens\\msg" + std::to_string(i) + ".dat",
-                                    true, 0, true, true, true));
+        check.Block(rq::BCUserEnter(own, "Soak\\Mensagens\\msg" + std::to_string(i) + ".dat", true,
+                                    0, true, true, true));
         for (const auto& posted : result.Messages) {
             auto read = check.Block(rq::BCKeyRead(own, posted.Key, false));
             EXPECT_TRUE(read && read->Ok && read->FirstValue == posted.Handle) << posted.Key;
@@ -388,10 +399,11 @@ TEST(Soak, WorkstationsAndHostileConnectionsTogether) {
     }
     EXPECT_EQ(check.failures, 0);
     check.Client().Close();
-    std::printf("soak: %d s, %d workstations, %zu messages, %zu files, %zu shared inserts, "
-                "%d hostile connections stopped; resident %zu MiB at start, %zu MiB at the end\n",
-                seconds, workstations, messages, files, shared.size(), stopped.load(),
-                baseLine >> 20, after >> 20);
+    std::printf(
+        "soak: %d s, %d workstations, %zu messages, %zu files, %zu shared inserts, "
+        "%d hostile connections stopped; resident %zu MiB at start, %zu MiB at the end\n",
+        seconds, workstations, messages, files, shared.size(), stopped.load(), baseLine >> 20,
+        after >> 20);
     EXPECT_EQ(server.Stop(), 0) << "the server did not stop cleanly (a sanitizer finding?)";
 }
 
