@@ -29,7 +29,9 @@ void MakeFinal(ReplyEnvelope& reply) {
 // The parameter lines before the data marker, counted before the request is
 // decoded: each decoded line costs far more than its bytes.
 std::size_t ParameterLines(std::string_view message, std::size_t most) {
-    const auto marker = message.find(kDataMarker);
+    // Values hold no line breaks, so the first line that begins with the data
+    // marker is the marker's own line; the data after it may hold any bytes.
+    const auto marker = message.find("\n" + std::string(kDataMarker));
     const auto lines = message.substr(0, marker);
     std::size_t count = 0;
     for (auto at = lines.find('\n'); at != std::string_view::npos; at = lines.find('\n', at + 1)) {

@@ -91,13 +91,16 @@ std::shared_ptr<BlockTable> BlockRegistry::AcquireFile(const std::string& name,
         identity = FileIdentity(mapped);
         if (!identity) throw StoreError("N\xE3o foi poss\xEDvel criar o arquivo da tabela.");
     }
-    RememberSpelling(clientFile, *identity);
-    if (auto found = OpenTable(*identity)) return found;
+    if (auto found = OpenTable(*identity)) {
+        RememberSpelling(clientFile, *identity, found);
+        return found;
+    }
     if (writers_.contains(*identity)) {
         throw StoreError("Arquivo aberto para grava\xE7\xE3o por uma conex\xE3o.");
     }
     auto table = std::make_shared<BlockTable>(name, mapped, clientFile);
     Adopt(*identity, table);
+    RememberSpelling(clientFile, *identity, table);
     return table;
 }
 
@@ -208,20 +211,27 @@ std::shared_ptr<BlockTable> BlockRegistry::OpenTable(const std::string& identity
 }
 
 // A table open or idle holds its file, so a client path that named it names
-// it again without going to the file system.
+// it again without going to the file system. The spelling holds the table
+// object itself: once that table is closed, its file's inode may belong to
+// another file, and the spelling no longer counts.
 std::shared_ptr<BlockTable> BlockRegistry::OpenTableNamed(const std::string& clientFile) {
     auto spelling = spellings_.find(clientFile);
     if (spelling == spellings_.end()) return nullptr;
-    auto table = OpenTable(spelling->second);
-    if (!table) spellings_.erase(spelling);
+    auto remembered = spelling->second.Table.lock();
+    auto table = remembered ? OpenTable(spelling->second.Identity) : nullptr;
+    if (!table || table != remembered) {
+        spellings_.erase(spelling);
+        return nullptr;
+    }
     return table;
 }
 
-void BlockRegistry::RememberSpelling(const std::string& clientFile, const std::string& identity) {
+void BlockRegistry::RememberSpelling(const std::string& clientFile, const std::string& identity,
+                                     const std::shared_ptr<BlockTable>& table) {
     // Spellings of closed tables are dropped as they are met; past this many
     // they are all forgotten at once.
     if (spellings_.size() >= 4 * (limits_.IdleTables + tables_.size()) + 64) spellings_.clear();
-    spellings_[clientFile] = identity;
+    spellings_[clientFile] = {identity, table};
 }
 
 SessionTable* BlockRegistry::Find(int session, std::string_view name) {

@@ -139,7 +139,8 @@ class BlockRegistry {
     std::shared_ptr<BlockTable> TakeIdle(const std::string& identity);
     std::shared_ptr<BlockTable> OpenTable(const std::string& identity);
     std::shared_ptr<BlockTable> OpenTableNamed(const std::string& clientFile);
-    void RememberSpelling(const std::string& clientFile, const std::string& identity);
+    void RememberSpelling(const std::string& clientFile, const std::string& identity,
+                          const std::shared_ptr<BlockTable>& table);
     void ReleaseIfUnused(const std::shared_ptr<BlockTable>& table);
     void KeepIdle(const std::string& identity, std::shared_ptr<BlockTable> table);
     bool HasEntries(const BlockTable& table) const;
@@ -159,7 +160,11 @@ class BlockRegistry {
     std::map<std::string, IdleTable> idle_;
     std::list<std::string> idleOrder_;
     // Client file paths, exactly as sent, of tables opened by them: identity.
-    std::unordered_map<std::string, std::string> spellings_;
+    struct Spelling {
+        std::string Identity;
+        std::weak_ptr<BlockTable> Table;
+    };
+    std::unordered_map<std::string, Spelling> spellings_;
     std::map<int, Entry> entries_;
     std::map<int, std::set<int>> sessionEntries_;  // by session, never empty
     std::map<std::pair<int, std::string>, SessionTable> sessionTables_;

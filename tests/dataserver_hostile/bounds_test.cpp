@@ -10,6 +10,7 @@
 
 #include "dataclient/codec/reply_layouts.h"
 #include "tests/dataserver_hostile/hostile.h"
+#include "tests/dataserver_net/process_memory.h"
 #include "tests/dataserver_net/raw_frames.h"
 
 namespace kovra::testing_support {
@@ -30,6 +31,35 @@ TEST(HostileBounds, ParameterLinesAreCountedBeforeTheRequestIsDecoded) {
     request.Params.resize(90);
     EXPECT_EQ(hostile.Send(request).ResultCode, 0) << "within the bound it is served";
     ExpectOthersServed(server);
+}
+
+// Sends the requests in one go and reads their replies; false when one failed.
+bool Pipelined(WireClient& client, const std::vector<RequestEnvelope>& requests, int first) {
+    std::string batch;
+    for (std::size_t i = 0; i < requests.size(); ++i)
+        batch += Framed(Compressed(NumberedEnvelope(requests[i], first + static_cast<int>(i))));
+    if (!client.SendRaw(batch)) return false;
+    for (std::size_t i = 0; i < requests.size(); ++i) {
+        auto reply = client.ReadReply();
+        if (!reply || reply->ResultCode != 0) return false;
+    }
+    return true;
+}
+
+TEST(HostileBounds, EventsRaisedForThousandsOfEntriesAreHeldOnce) {
+    DataServerProcess server;
+    StoreWire hostile(server);
+    std::vector<RequestEnvelope> enters(
+        2000, rq::BCUserEnter("T", "eventos.dat", true, 0, true, true, true));
+    ASSERT_TRUE(Pipelined(hostile.Client(), enters, 1000));
+    const std::size_t before = ResidentBytes(server.Pid());
+    std::vector<RequestEnvelope> raises(10000,
+                                        rq::BCGeraEvento("T", 1, 1, 100, std::string(200, 'k')));
+    ASSERT_TRUE(Pipelined(hostile.Client(), raises, 5000));
+    ExpectOthersServed(server);
+    // One log of at most 10000 events of about 250 bytes, not one per entry
+    // (2000 copies would be about 5 GB).
+    EXPECT_LT(ResidentBytes(server.Pid()), before + (std::size_t{64} << 20));
 }
 
 TEST(HostileBounds, TablesInMemoryHoldABoundedShareOfEachSession) {

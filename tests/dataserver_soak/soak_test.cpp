@@ -274,7 +274,8 @@ void RunHostile(int port, const std::string& token, Clock::time_point end,
             client->SendMessage(NumberedEnvelope(rq::BCGetInfo(kShared), 1));
             expect(client->WaitClosed(milliseconds(10000)));
         } else if (!client->Authenticate(token)) {
-            ++notStopped;
+            // Past the connections allowed from one address it is closed at once.
+            expect(client->WaitClosed(milliseconds(1000)));
         } else if (kind == 2) {  // a bomb
             std::string bomb = NumberedEnvelope(rq::AIWrite(1, ""), 5);
             bomb.resize(96u << 20, 'B');
@@ -283,7 +284,7 @@ void RunHostile(int port, const std::string& token, Clock::time_point end,
         } else if (kind == 3) {  // an unfinished frame, left hanging
             auto frame = Framed(Compressed(NumberedEnvelope(rq::BCGetInfo(kShared), 9)));
             client->SendRaw(frame.substr(0, frame.size() / 2));
-            if (lingering.size() < 20) lingering.push_back(std::move(client));
+            if (lingering.size() < 10) lingering.push_back(std::move(client));
         } else if (kind == 4) {  // a slow reader: many pieces asked, none read
             auto opened = client->Call(rq::AIOpen("Soak\\grande.bin"));
             IndividualFileReply file;
@@ -297,7 +298,7 @@ void RunHostile(int port, const std::string& token, Clock::time_point end,
                         Compressed(NumberedEnvelope(rq::AIRead(file.Result, kPiece), 101 + 2 * i)));
                 }
                 client->SendRaw(batch);
-                if (lingering.size() < 25) lingering.push_back(std::move(client));
+                if (lingering.size() < 10) lingering.push_back(std::move(client));
             }
         } else if (kind == 5) {  // a crafted table file
             auto created = client->Call(
