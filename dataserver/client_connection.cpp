@@ -21,7 +21,8 @@ constexpr std::size_t kLoginReceiveBytes = std::size_t{128} << 10;
 // Before authenticating, one request is answered at a time and at most this
 // many bytes of replies wait for the client.
 constexpr std::size_t kLoginReplyBytes = std::size_t{64} << 10;
-// Buffers that one large message grew past this are given back after it.
+// Buffers that one large message grew past this are given back once the
+// connection is idle.
 constexpr std::size_t kKeptBufferBytes = std::size_t{1} << 20;
 
 // Pieces of files of half a megabyte pass through several buffers per reply,

@@ -94,7 +94,9 @@ std::string FileCommands::DeleteFile(int session, const RequestParams& params) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(file, ec)) return Flag(false);
     if (registry_.OpenByOtherSession(file, session)) return Flag(false);
-    const auto size = static_cast<std::int64_t>(std::filesystem::file_size(file, ec));
+    std::error_code sizeError;
+    const auto bytes = std::filesystem::file_size(file, sizeError);
+    const auto size = sizeError ? 0 : static_cast<std::int64_t>(bytes);
     registry_.Discard(file);
     RemoveTableFiles(file, ec);
     if (disk_ != nullptr && !ec) disk_->Charge(session, -size);
