@@ -62,6 +62,27 @@ TEST(HostileBounds, EventsRaisedForThousandsOfEntriesAreHeldOnce) {
     EXPECT_LT(ResidentBytes(server.Pid()), before + (std::size_t{64} << 20));
 }
 
+TEST(HostileBounds, SessionsHoldingThousandsOfEntriesEndWithoutHoldingOthersUp) {
+    DataServerProcess server;
+    std::vector<std::unique_ptr<StoreWire>> hostile;
+    for (int i = 0; i < 4; ++i) {
+        hostile.push_back(std::make_unique<StoreWire>(server));
+        std::vector<RequestEnvelope> enters(
+            4000, rq::BCUserEnter("T", "muitas.dat", true, 0, true, true, true));
+        ASSERT_TRUE(Pipelined(hostile.back()->Client(), enters, 1));
+    }
+    StoreWire other(server);
+    other.Enter("T", "muitas.dat");
+    hostile.clear();  // four sessions of 4000 entries each end at once
+    ExpectOthersServed(server);
+    int sessions = 0;
+    for (int attempt = 0; attempt < 100 && sessions != 1; ++attempt) {
+        if (attempt > 0) std::this_thread::sleep_for(milliseconds(100));
+        sessions = other.Block(rq::BCThreadsCount("T")).SecondValue;
+    }
+    EXPECT_EQ(sessions, 1) << "their entries left";
+}
+
 TEST(HostileBounds, TablesInMemoryHoldABoundedShareOfEachSession) {
     DataServerProcess server(DataServerProcess::Options{false, {"SESSION_MEMORY_BYTES=65536"}});
     const char* lock = "KOVRALOCK";
