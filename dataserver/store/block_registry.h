@@ -1,5 +1,5 @@
 // The record-block tables that clients have open, their client entries with
-// the entries' event queues, and what each session set for each table name
+// the tables' event logs, and what each session set for each table name
 // (index order, parent link). Tables are found by their file (any spelling of
 // the same path is the same table) or, without a file, by their name.
 //
