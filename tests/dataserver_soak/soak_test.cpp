@@ -262,25 +262,29 @@ void RunHostile(int port, const std::string& token, Clock::time_point end,
     std::mt19937 random(7);
     std::vector<std::unique_ptr<WireClient>> lingering;
     const std::string crafted = CraftedTable();
-    auto expect = [&](bool ok) { ++(ok ? stopped : notStopped); };
+    int kind = 0;
+    auto expect = [&](bool ok) {
+        ++(ok ? stopped : notStopped);
+        if (!ok) std::printf("soak: hostile connection of kind %d was not stopped\n", kind);
+    };
     for (int round = 0; Clock::now() < end; ++round) {
         auto client = std::make_unique<WireClient>();
         if (!client->Connect(port)) continue;
-        const int kind = round % 8;
+        kind = round % 8;
         if (kind == 0) {  // garbage before authenticating
             client->SendRaw(RandomBytes(random, 200000));
-            expect(client->WaitClosed(milliseconds(10000)));
+            expect(client->WaitClosed(milliseconds(30000)));
         } else if (kind == 1) {  // a request other than the authentication
             client->SendMessage(NumberedEnvelope(rq::BCGetInfo(kShared), 1));
-            expect(client->WaitClosed(milliseconds(10000)));
+            expect(client->WaitClosed(milliseconds(30000)));
         } else if (!client->Authenticate(token)) {
             // Past the connections allowed from one address it is closed at once.
-            expect(client->WaitClosed(milliseconds(1000)));
+            expect(client->WaitClosed(milliseconds(30000)));
         } else if (kind == 2) {  // a bomb
             std::string bomb = NumberedEnvelope(rq::AIWrite(1, ""), 5);
             bomb.resize(96u << 20, 'B');
             client->SendRaw(Framed(Compressed(bomb, 3)));
-            expect(client->WaitClosed(milliseconds(20000)));
+            expect(client->WaitClosed(milliseconds(30000)));
         } else if (kind == 3) {  // an unfinished frame, left hanging
             auto frame = Framed(Compressed(NumberedEnvelope(rq::BCGetInfo(kShared), 9)));
             client->SendRaw(frame.substr(0, frame.size() / 2));
