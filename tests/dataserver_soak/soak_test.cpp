@@ -43,9 +43,10 @@ using std::chrono::milliseconds;
 constexpr const char* kShared = "SOAKCONVERSAS";
 constexpr const char* kSharedFile = "Soak\\conversas.dat";
 constexpr int kPiece = 524288;
-// The sanitizers keep freed memory aside for a while; what the connections
-// held must be given back up to this.
-constexpr std::size_t kMemoryMargin = std::size_t{96} << 20;
+// What the connections held must be given back up to this: the idle tables
+// and their page caches (one per workstation), the folder listings and the
+// sanitizer's own bookkeeping of a larger heap stay.
+constexpr std::size_t kMemoryMargin = std::size_t{128} << 20;
 
 int Setting(const char* name, int fallback) {
     const char* text = std::getenv(name);
