@@ -18,6 +18,12 @@ constexpr std::size_t kOutgoingBacklog = std::size_t{8} << 20;
 // larger would let an unknown peer make the server unpack and hold megabytes.
 constexpr std::size_t kLoginUnpackedBytes = std::size_t{64} << 10;
 constexpr std::size_t kLoginReceiveBytes = std::size_t{128} << 10;
+// Before authenticating, one request is answered at a time and at most this
+// many bytes of replies wait for the client.
+constexpr std::size_t kLoginReplyBytes = std::size_t{64} << 10;
+// Buffers that one large message grew past this are given back once the
+// connection is idle.
+constexpr std::size_t kKeptBufferBytes = std::size_t{1} << 20;
 
 // Pieces of files of half a megabyte pass through several buffers per reply,
 // many times a second. By default the allocator hands the top of the heap
@@ -42,7 +48,7 @@ ClientConnection::ClientConnection(asio::ip::tcp::socket socket, int sessionId,
       dispatcher_(dispatcher),
       onClosed_(std::move(onClosed)),
       limits_(limits),
-      channel_(limits.ReceiveBytes, limits.UnpackedBytes),
+      channel_(limits.ReceiveBytes, limits.UnpackedBytes, limits.WindowLog),
       loginTimer_(socket_.get_executor()) {
     KeepReplyMemory();
     ApplySessionLimits();
@@ -139,10 +145,15 @@ void ClientConnection::AnswerFrames() {
     auto sendInterim = [this](const ReplyEnvelope& interim) { Send(interim); };
     std::string_view message;
     for (;;) {
-        // The rest waits in the channel until the client takes its replies.
+        // The rest waits in the channel until the client takes its replies;
+        // before authenticating, until it has taken every reply.
         if (closed_ || OutgoingBacklogged()) return;
+        if (!session_.Authenticated && (!pending_.Empty() || !inFlight_.Empty())) return;
         auto taken = channel_.TakeMessage(message);
-        if (taken == FrameChannel::Taken::Nothing) return;
+        if (taken == FrameChannel::Taken::Nothing) {
+            ReleaseIfIdle();
+            return;
+        }
         if (taken == FrameChannel::Taken::Damaged) {
             Close();  // no request number to answer
             return;
@@ -163,6 +174,16 @@ void ClientConnection::AnswerFrames() {
     }
 }
 
+// Once every reply is out and no request waits, what one large message grew
+// is given back; a stream of messages keeps its buffers.
+void ClientConnection::ReleaseIfIdle() {
+    if (writing_ || !pending_.Empty() || !inFlight_.Empty() || channel_.HeldBytes() > 0) return;
+    channel_.ReleaseLargeBuffers(kKeptBufferBytes);
+    if (envelope_.capacity() > kKeptBufferBytes) std::string().swap(envelope_);
+    if (pending_.Capacity() > kKeptBufferBytes) pending_.Release();
+    if (inFlight_.Capacity() > kKeptBufferBytes) inFlight_.Release();
+}
+
 void ClientConnection::Send(const ReplyEnvelope& reply) {
     if (closed_) return;
     // The reply's data (a piece of a file, say) is framed where it lies,
@@ -175,6 +196,10 @@ void ClientConnection::Send(const ReplyEnvelope& reply) {
         data = {};
     }
     if (!channel_.PackMessage(envelope_, data, pending_)) {
+        Close();
+        return;
+    }
+    if (!session_.Authenticated && pending_.Size() + inFlight_.Size() > kLoginReplyBytes) {
         Close();
         return;
     }

@@ -10,8 +10,13 @@
 // answering the requests already received goes on; both resume once the
 // queue has gone out.
 //
-// Until the connection has authenticated it may send only small frames and
-// must authenticate within its login time; otherwise it is closed.
+// Until the connection has authenticated it may send only small frames, has
+// one request answered at a time (the next waits until the client has taken
+// the reply), may ask nothing but to authenticate and must do so within its
+// login time; otherwise it is closed.
+//
+// Buffers that one large message grew past 1 MiB are given back once the
+// connection is idle again.
 //
 // Thread rules: everything runs on the event loop's one thread.
 #pragma once
@@ -32,6 +37,7 @@ struct ConnectionLimits {
     std::size_t ReceiveBytes = 0;   // unframed bytes held
     std::size_t UnpackedBytes = 0;  // plain size of one message
     std::chrono::seconds LoginTime{30};
+    int WindowLog = 23;  // largest compression window a frame may ask for
 };
 
 class ClientConnection : public std::enable_shared_from_this<ClientConnection> {
@@ -63,6 +69,7 @@ class ClientConnection : public std::enable_shared_from_this<ClientConnection> {
     bool AnswerGuarded();
     bool OutgoingBacklogged() const;
     void NotifyClosed();
+    void ReleaseIfIdle();
 
     asio::ip::tcp::socket socket_;
     SessionState session_;

@@ -94,13 +94,28 @@ void DataServer::OnAccepted(const asio::error_code& error, asio::ip::tcp::socket
         });
         return;
     }
+    // Past the bounds a connection is closed at once, before it costs a session.
+    asio::error_code peerError;
+    const auto peer = socket.remote_endpoint(peerError).address().to_string();
+    auto& fromPeer = connectionsFrom_[peer];
+    if (peerError || connections_.size() >= settings_.MaxConnections ||
+        static_cast<std::size_t>(fromPeer) >= settings_.ConnectionsPerAddress) {
+        if (fromPeer == 0) connectionsFrom_.erase(peer);
+        asio::error_code ignored;
+        socket.close(ignored);
+        Accept();
+        return;
+    }
+    ++fromPeer;
     int sessionId = ++lastSessionId_;
+    peers_[sessionId] = peer;
     if (hooks_.Open) hooks_.Open(sessionId);
     ConnectionLimits limits;
     limits.UnpackedBytes = settings_.MaxUnpackedBytes;
     // A compressed frame of the largest message is a little larger than it.
     limits.ReceiveBytes = settings_.MaxUnpackedBytes + (std::size_t{1} << 20);
     limits.LoginTime = std::chrono::seconds(settings_.LoginSeconds);
+    limits.WindowLog = settings_.WindowLog;
     auto connection =
         std::make_shared<ClientConnection>(std::move(socket), sessionId, dispatcher_, limits,
                                            [this](int id) { OnConnectionClosed(id); });
@@ -111,6 +126,11 @@ void DataServer::OnAccepted(const asio::error_code& error, asio::ip::tcp::socket
 
 void DataServer::OnConnectionClosed(int sessionId) {
     connections_.erase(sessionId);
+    if (auto peer = peers_.find(sessionId); peer != peers_.end()) {
+        auto from = connectionsFrom_.find(peer->second);
+        if (from != connectionsFrom_.end() && --from->second <= 0) connectionsFrom_.erase(from);
+        peers_.erase(peer);
+    }
     if (hooks_.Close) hooks_.Close(sessionId);
 }
 

@@ -1,6 +1,8 @@
 // The data server's network side: one Asio event loop that accepts clients on
 // a TCP address and serves every connection, each request to completion in
-// arrival order. Runs until Stop, SIGINT or SIGTERM, then closes every
+// arrival order. At most MAX_CONNECTIONS connections are served at once, and
+// MAX_CONNECTIONS_PER_ADDRESS from one remote address; one past either is
+// closed as soon as it is accepted. Runs until Stop, SIGINT or SIGTERM, then closes every
 // connection (ending its session) and returns.
 //
 // Thread rules: Run on one thread; Stop may be called from the loop's thread
@@ -52,6 +54,9 @@ class DataServer {
     asio::signal_set signals_{io_, SIGINT, SIGTERM};
     asio::steady_timer acceptRetry_{io_};
     std::map<int, std::shared_ptr<ClientConnection>> connections_;
+    // Connections by remote address, and each session's address.
+    std::map<std::string, int> connectionsFrom_;
+    std::map<int, std::string> peers_;
     int lastSessionId_ = 0;
     bool stopping_ = false;
 };

@@ -16,9 +16,15 @@ std::string_view View(const tBlocoDados& block) {
 
 }  // namespace
 
-FrameChannel::FrameChannel(std::size_t receiveLimit, std::size_t unpackLimit)
+FrameChannel::FrameChannel(std::size_t receiveLimit, std::size_t unpackLimit, int windowLog)
     : received_(receiveLimit) {
     zip_.SetUnpackLimit(unpackLimit);
+    zip_.SetWindowLogMax(windowLog);
+}
+
+void FrameChannel::ReleaseLargeBuffers(std::size_t keep) {
+    zip_.ReleaseLargeBuffers(keep);
+    received_.ReleaseLargeBuffer(keep);
 }
 
 void FrameChannel::Append(const char* bytes, std::size_t count) {
@@ -78,6 +84,11 @@ char* WireBytes::Extend(std::size_t count) {
     char* at = bytes_.get() + size_;
     size_ = need;
     return at;
+}
+
+void WireBytes::Release() {
+    bytes_.reset();
+    head_ = size_ = capacity_ = 0;
 }
 
 void WireBytes::Truncate(std::size_t count) {

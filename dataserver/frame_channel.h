@@ -31,6 +31,9 @@ class WireBytes {
     void Truncate(std::size_t count);
     void EraseFront(std::size_t count);
     void Clear() { head_ = size_ = 0; }
+    std::size_t Capacity() const { return capacity_; }
+    // Gives the memory back; the bytes held are dropped.
+    void Release();
     void Swap(WireBytes& other) noexcept;
 
   private:
@@ -44,7 +47,8 @@ class FrameChannel {
   public:
     // receiveLimit bounds the unframed bytes held; unpackLimit the plain size
     // of one message (a frame that inflates past it is refused).
-    FrameChannel(std::size_t receiveLimit, std::size_t unpackLimit);
+    // windowLog bounds the compression window a frame may ask for.
+    FrameChannel(std::size_t receiveLimit, std::size_t unpackLimit, int windowLog = 23);
     FrameChannel(const FrameChannel&) = delete;
     FrameChannel& operator=(const FrameChannel&) = delete;
 
@@ -65,6 +69,8 @@ class FrameChannel {
     bool PackMessage(std::string_view head, std::string_view rest, WireBytes& wire);
 
     std::size_t HeldBytes() const { return received_.HeldBytes(); }
+    // Gives back what a large message grew past `keep` bytes (between messages).
+    void ReleaseLargeBuffers(std::size_t keep);
 
   private:
     FrameReceiveBuffer received_;

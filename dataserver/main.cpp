@@ -15,6 +15,7 @@
 #include "dataserver/data_server.h"
 #include "dataserver/server_settings.h"
 #include "dataserver/store/office_service.h"
+#include "dataserver/store/sqlite_db.h"
 
 namespace {
 
@@ -99,7 +100,16 @@ int Serve(const std::vector<std::string>& args) {
     // A client that vanishes mid-reply must not end the server.
     ::signal(SIGPIPE, SIG_IGN);
     RaiseDescriptorLimit();
-    OfficeService service(dir, settings.IdleTables);
+    SetStatementTimeLimit(std::chrono::seconds(settings.StatementSeconds));
+    StoreLimits limits;
+    limits.IdleTables = settings.IdleTables;
+    limits.SessionTables = settings.SessionTables;
+    limits.EventLogBytes = settings.EventLogBytes;
+    limits.SessionMemoryBytes = settings.SessionMemoryBytes;
+    limits.FreeSpaceFloor = settings.FreeSpaceFloor;
+    limits.OfficeQuotaBytes = settings.OfficeQuotaBytes;
+    limits.SessionQuotaBytes = settings.SessionQuotaBytes;
+    OfficeService service(dir, limits);
     DataServer server(
         settings,
         [&service](int session, const kovra::RequestEnvelope& request,

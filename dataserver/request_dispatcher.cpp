@@ -26,6 +26,20 @@ void MakeFinal(ReplyEnvelope& reply) {
     }
 }
 
+// The parameter lines before the data marker, counted before the request is
+// decoded: each decoded line costs far more than its bytes.
+std::size_t ParameterLines(std::string_view message, std::size_t most) {
+    // Values hold no line breaks, so the first line that begins with the data
+    // marker is the marker's own line; the data after it may hold any bytes.
+    const auto marker = message.find("\n" + std::string(kDataMarker));
+    const auto lines = message.substr(0, marker);
+    std::size_t count = 0;
+    for (auto at = lines.find('\n'); at != std::string_view::npos; at = lines.find('\n', at + 1)) {
+        if (++count > most) break;
+    }
+    return count;
+}
+
 }  // namespace
 
 ReplyEnvelope FailureReply(int requestNumber, std::string message) {
@@ -45,14 +59,19 @@ std::optional<ReplyEnvelope> RequestDispatcher::Dispatch(SessionState& session,
                                                          std::string_view message,
                                                          const InterimSender& sendInterim) {
     RequestEnvelope request;
+    // The header line counts as one.
+    if (ParameterLines(message, settings_.ParameterLines + 1) > settings_.ParameterLines + 1) {
+        DecodeRequest(message.substr(0, 16), request);
+        if (request.RequestNumber < 0) return std::nullopt;
+        return FailureReply(request.RequestNumber, "Pedido com linhas de par\xE2metros demais.");
+    }
     if (DecodeRequest(message, request) != CodecError::None) {
         if (request.RequestNumber < 0) return std::nullopt;
         return FailureReply(request.RequestNumber, "Pedido mal formado.");
     }
     if (request.Command == kAuthenticateCommand) return Authenticate(session, request);
-    if (!session.Authenticated) {
-        return FailureReply(request.RequestNumber, "Conex\xE3o n\xE3o autenticada.");
-    }
+    // Before authenticating a client has nothing to ask but to authenticate.
+    if (!session.Authenticated) return std::nullopt;
     const CommandSpec* command = FindCommand(request.Command);
     if (command == nullptr) {
         return FailureReply(request.RequestNumber,

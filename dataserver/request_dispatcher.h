@@ -42,8 +42,11 @@ class RequestDispatcher {
     void SetClock(Clock clock) { clock_ = std::move(clock); }
     static constexpr std::chrono::milliseconds kKeepAliveInterval{2000};
 
-    // The final reply; nothing when not even the request number can be read,
-    // in which case the connection is to be closed.
+    // The final reply; nothing when not even the request number can be read
+    // or a connection that has not authenticated asks anything but to
+    // authenticate, in which case the connection is to be closed. A request
+    // of more parameter lines than the settings allow is refused before it
+    // is decoded.
     std::optional<ReplyEnvelope> Dispatch(SessionState& session, std::string_view message,
                                           const InterimSender& sendInterim);
 

@@ -41,7 +41,47 @@ bool IsLineSafe(std::string_view text) {
     return text.find_first_of("\r\n") == text.npos;
 }
 
+// The numeric bounds: name, where the value goes, its range.
+struct SizeSetting {
+    std::string_view Name;
+    std::size_t ServerSettings::*Field;
+    std::size_t Least;
+    std::size_t Most;
+};
+
+constexpr std::size_t kTiB = std::size_t{1} << 40;
+
+constexpr SizeSetting kSizeSettings[] = {
+    {"MAX_CONNECTIONS", &ServerSettings::MaxConnections, 1, 100000},
+    {"MAX_CONNECTIONS_PER_ADDRESS", &ServerSettings::ConnectionsPerAddress, 1, 100000},
+    {"SESSION_TABLES", &ServerSettings::SessionTables, 1, 65536},
+    {"EVENT_LOG_BYTES", &ServerSettings::EventLogBytes, 65536, std::size_t{1} << 30},
+    {"SESSION_MEMORY_BYTES", &ServerSettings::SessionMemoryBytes, 65536, std::size_t{1} << 32},
+    {"MAX_PARAMETER_LINES", &ServerSettings::ParameterLines, 64, 1000000},
+    {"FREE_SPACE_FLOOR", &ServerSettings::FreeSpaceFloor, 0, kTiB},
+    {"OFFICE_QUOTA_BYTES", &ServerSettings::OfficeQuotaBytes, 0, 1024 * kTiB},
+    {"SESSION_QUOTA_BYTES", &ServerSettings::SessionQuotaBytes, 0, 1024 * kTiB},
+};
+
+// Answers whether `name` is one of them; `error` says what is wrong with the value.
+bool ApplySizeSetting(std::string_view name, std::string_view value, ServerSettings& out,
+                      std::string& error) {
+    for (const auto& setting : kSizeSettings) {
+        if (setting.Name != name) continue;
+        std::size_t number = 0;
+        if (!ReadNumber(value, number) || number < setting.Least || number > setting.Most) {
+            error = std::string(name) + " must be a number from " + std::to_string(setting.Least) +
+                    " to " + std::to_string(setting.Most);
+        } else {
+            out.*setting.Field = number;
+        }
+        return true;
+    }
+    return false;
+}
+
 std::string ApplySetting(std::string_view name, std::string_view value, ServerSettings& out) {
+    if (std::string error; ApplySizeSetting(name, value, out, error)) return error;
     if (name == "PORT") {
         if (!ReadNumber(value, out.Port) || out.Port < 0 || out.Port > 65535) {
             return "PORT must be a number from 0 to 65535";
@@ -74,6 +114,15 @@ std::string ApplySetting(std::string_view name, std::string_view value, ServerSe
         if (!ReadNumber(value, out.LoginSeconds) || out.LoginSeconds < 1 ||
             out.LoginSeconds > kMostLoginSeconds) {
             return "LOGIN_SECONDS must be a number from 1 to 3600";
+        }
+    } else if (name == "STATEMENT_SECONDS") {
+        if (!ReadNumber(value, out.StatementSeconds) || out.StatementSeconds < 1 ||
+            out.StatementSeconds > kMostLoginSeconds) {
+            return "STATEMENT_SECONDS must be a number from 1 to 3600";
+        }
+    } else if (name == "MAX_WINDOW_LOG") {
+        if (!ReadNumber(value, out.WindowLog) || out.WindowLog < 10 || out.WindowLog > 30) {
+            return "MAX_WINDOW_LOG must be a number from 10 to 30";
         }
     } else {
         return "unknown setting " + std::string(name);
@@ -126,6 +175,10 @@ std::string FormatSettings(const ServerSettings& settings) {
          << "MAX_UNPACKED_BYTES=" << settings.MaxUnpackedBytes << "\n"
          << "IDLE_TABLES=" << settings.IdleTables << "\n"
          << "LOGIN_SECONDS=" << settings.LoginSeconds << "\n";
+    for (const auto& setting : kSizeSettings)
+        text << setting.Name << "=" << settings.*setting.Field << "\n";
+    text << "STATEMENT_SECONDS=" << settings.StatementSeconds << "\n"
+         << "MAX_WINDOW_LOG=" << settings.WindowLog << "\n";
     return text.str();
 }
 

@@ -20,6 +20,18 @@ inline constexpr std::size_t kDefaultIdleTables = 2048;
 // A connection that has not authenticated within this many seconds is closed.
 inline constexpr int kDefaultLoginSeconds = 30;
 
+// Bounds that keep one client (or one address) from taking the server's
+// memory, descriptors or time; each is a setting.
+inline constexpr std::size_t kDefaultMaxConnections = 1000;
+inline constexpr std::size_t kDefaultConnectionsPerAddress = 250;
+inline constexpr std::size_t kDefaultSessionTables = 4096;
+inline constexpr std::size_t kDefaultEventLogBytes = std::size_t{4} << 20;
+inline constexpr std::size_t kDefaultSessionMemoryBytes = std::size_t{16} << 20;
+inline constexpr std::size_t kDefaultParameterLines = 4096;
+inline constexpr int kDefaultStatementSeconds = 10;
+inline constexpr int kDefaultWindowLog = 23;
+inline constexpr std::size_t kDefaultFreeSpaceFloor = std::size_t{64} << 20;
+
 struct ServerSettings {
     int Port = 499;
     std::string Address = "127.0.0.1";
@@ -30,6 +42,17 @@ struct ServerSettings {
     std::size_t MaxUnpackedBytes = kDefaultMaxUnpackedBytes;
     std::size_t IdleTables = kDefaultIdleTables;
     int LoginSeconds = kDefaultLoginSeconds;
+    std::size_t MaxConnections = kDefaultMaxConnections;
+    std::size_t ConnectionsPerAddress = kDefaultConnectionsPerAddress;
+    std::size_t SessionTables = kDefaultSessionTables;
+    std::size_t EventLogBytes = kDefaultEventLogBytes;
+    std::size_t SessionMemoryBytes = kDefaultSessionMemoryBytes;
+    std::size_t ParameterLines = kDefaultParameterLines;
+    int StatementSeconds = kDefaultStatementSeconds;
+    int WindowLog = kDefaultWindowLog;
+    std::size_t FreeSpaceFloor = kDefaultFreeSpaceFloor;
+    std::size_t OfficeQuotaBytes = 0;   // 0: no quota
+    std::size_t SessionQuotaBytes = 0;  // 0: no quota
 };
 
 std::filesystem::path SettingsPath(const std::filesystem::path& officeDir);

@@ -78,7 +78,7 @@ std::optional<std::string_view> FrameReceiveBuffer::PeekFrame() {
     if (!frameEnd_) {
         if (HeldBytes() == 0 || !FindStart()) return std::nullopt;
         size_t end = 0;
-        switch (ClassifyBody(*start_ + kStartSize, end)) {
+        switch (ClassifyBody(*start_ + kStartSize, end, walk_)) {
             case BodyState::kComplete:
                 frameEnd_ = end;
                 break;
@@ -127,24 +127,67 @@ bool FrameReceiveBuffer::FindStart() {
 
 // Whether the bytes from `body` on hold a whole zstd frame closed by an end marker, the
 // beginning of one, or something else.
-FrameReceiveBuffer::BodyState FrameReceiveBuffer::ClassifyBody(size_t body,
-                                                               size_t& frameEnd) const {
-    const char* data = bytes_.Data() + body;
-    const size_t available = Size() - body;
-    if (available == 0) return BodyState::kIncomplete;
-    const size_t compressed = ZSTD_findFrameCompressedSize(data, available);
-    if (!ZSTD_isError(compressed)) {
-        const size_t tail = available - compressed;
-        if (!StartsLike(data + compressed, tail, kFrameEndMarker)) return BodyState::kNotZstd;
-        if (tail < kEndSize) return BodyState::kIncomplete;
-        frameEnd = body + compressed + kEndSize;
-        return BodyState::kComplete;
+FrameReceiveBuffer::BodyState FrameReceiveBuffer::ClassifyBody(size_t body, size_t& frameEnd,
+                                                               FrameWalk& walk) {
+    const BodyState walked = WalkBlocks(body, walk);
+    if (walked != BodyState::kComplete) return walked;
+    const size_t end = *walk.End;
+    if (end > Size()) return BodyState::kIncomplete;
+    const size_t tail = Size() - end;
+    if (!StartsLike(bytes_.Data() + end, tail, kFrameEndMarker)) return BodyState::kNotZstd;
+    if (tail < kEndSize) return BodyState::kIncomplete;
+    frameEnd = end + kEndSize;
+    return BodyState::kComplete;
+}
+
+// Walks the frame's header and block headers from where the last walk stopped; complete
+// once the last block is held (walk.End then says where the frame ends).
+FrameReceiveBuffer::BodyState FrameReceiveBuffer::WalkBlocks(size_t body, FrameWalk& walk) {
+    if (walk.Body != body) {
+        walk = {};
+        walk.Body = body;
+        walk.At = body;
     }
-    if (ZSTD_getErrorCode(compressed) != ZSTD_error_srcSize_wrong) return BodyState::kNotZstd;
-    ZSTD_frameHeader header{};
-    const size_t headerResult = ZSTD_getFrameHeader(&header, data, available);
-    if (ZSTD_isError(headerResult)) return BodyState::kNotZstd;
-    if (headerResult == 0 && header.frameType != ZSTD_frame) return BodyState::kNotZstd;
+    if (walk.End) return BodyState::kComplete;
+    const char* data = bytes_.Data();
+    if (!walk.HeaderRead) {
+        const size_t available = Size() - body;
+        if (available == 0) return BodyState::kIncomplete;
+        ZSTD_frameHeader header{};
+        const size_t headerResult = ZSTD_getFrameHeader(&header, data + body, available);
+        if (ZSTD_isError(headerResult)) return BodyState::kNotZstd;
+        if (headerResult > 0) return BodyState::kIncomplete;
+        if (header.frameType != ZSTD_frame) {
+            // A skippable frame: its size is in its header.
+            const size_t size = ZSTD_findFrameCompressedSize(data + body, available);
+            if (ZSTD_isError(size)) {
+                return ZSTD_getErrorCode(size) == ZSTD_error_srcSize_wrong ? BodyState::kIncomplete
+                                                                           : BodyState::kNotZstd;
+            }
+            walk.End = body + size;
+            return BodyState::kComplete;
+        }
+        walk.HeaderRead = true;
+        walk.Checksum = header.checksumFlag != 0;
+        walk.At = body + header.headerSize;
+    }
+    constexpr size_t kBlockHeader = 3;
+    while (Size() - walk.At >= kBlockHeader) {
+        const auto* at = reinterpret_cast<const unsigned char*>(data + walk.At);
+        const uint32_t blockHeader = at[0] | (at[1] << 8) | (static_cast<uint32_t>(at[2]) << 16);
+        const bool last = (blockHeader & 1) != 0;
+        const uint32_t type = (blockHeader >> 1) & 3;
+        const size_t size = blockHeader >> 3;
+        if (type == 3 || size > ZSTD_BLOCKSIZE_MAX) return BodyState::kNotZstd;
+        const size_t content = type == 1 ? 1 : size;  // an RLE block holds one byte
+        if (Size() - walk.At - kBlockHeader < content) return BodyState::kIncomplete;
+        ++blocksWalked_;
+        walk.At += kBlockHeader + content;
+        if (last) {
+            walk.End = walk.At + (walk.Checksum ? 4 : 0);
+            return BodyState::kComplete;
+        }
+    }
     return BodyState::kIncomplete;
 }
 
@@ -169,7 +212,7 @@ void FrameReceiveBuffer::ScanEndMarkers(bool lookForNextFrame) {
         if (StartsLike(bytes_.Data() + after, available, kFrameStartMarker)) {
             if (available < kStartSize) return;  // decided when more bytes come
             size_t nextEnd = 0;
-            const BodyState next = ClassifyBody(after + kStartSize, nextEnd);
+            const BodyState next = ClassifyBody(after + kStartSize, nextEnd, nextWalk_);
             if (next == BodyState::kIncomplete) return;
             if (next == BodyState::kComplete) {
                 nextFrameSeen_ = true;
@@ -181,6 +224,8 @@ void FrameReceiveBuffer::ScanEndMarkers(bool lookForNextFrame) {
 }
 
 void FrameReceiveBuffer::ForgetCandidate() {
+    walk_ = {};
+    nextWalk_ = {};
     start_.reset();
     firstEnd_.reset();
     frameEnd_.reset();
@@ -225,6 +270,24 @@ void FrameReceiveBuffer::Compact(bool always) {
     if (start_) start_ = *start_ - shift;
     if (firstEnd_) firstEnd_ = *firstEnd_ - shift;
     if (frameEnd_) frameEnd_ = *frameEnd_ - shift;
+    for (FrameWalk* walk : {&walk_, &nextWalk_}) {
+        if (!walk->Body || *walk->Body < shift) {
+            *walk = {};
+            continue;
+        }
+        walk->Body = *walk->Body - shift;
+        walk->At -= shift;
+        if (walk->End) walk->End = *walk->End - shift;
+    }
+}
+
+void FrameReceiveBuffer::ReleaseLargeBuffer(size_t keep) {
+    if (HeldBytes() > 0 || static_cast<size_t>(bytes_.Capacity()) <= keep) return;
+    bytes_.SetCountUninitialized(0);
+    bytes_.SetCapacity(kDrainedCapacity);
+    head_ = 0;
+    startSearch_ = 0;
+    ForgetCandidate();
 }
 
 }  // namespace kovra

@@ -9,6 +9,10 @@
 // Bytes that are not a zstd frame (damage, garbage) end at the first end marker after the
 // start marker.
 //
+// The blocks of a frame still arriving are walked once: each read continues
+// from the block where the last one stopped, so a frame costs time linear in
+// its size however it is cut into reads.
+//
 // Frames are taken from a read offset and the buffer is compacted now and then, so taking
 // many frames out of one large read does not copy the rest once per frame. The buffer never
 // holds more than its limit of unframed bytes: past it, bytes before the last start marker
@@ -42,6 +46,11 @@ class FrameReceiveBuffer {
     void DropFrame();
 
     size_t HeldBytes() const { return Size() - head_; }
+    // Block headers read to find where frames end: a frame arriving in many
+    // reads is walked once, from where the last read left off.
+    size_t BlocksWalked() const { return blocksWalked_; }
+    // Gives back the memory past `keep` bytes when nothing is held.
+    void ReleaseLargeBuffer(size_t keep);
     size_t Limit() const { return limit_; }
     void SetLimit(size_t limit);
 
@@ -51,7 +60,17 @@ class FrameReceiveBuffer {
     size_t Size() const { return static_cast<size_t>(bytes_.Count()); }
     std::string_view Held(size_t from) const;
     bool FindStart();
-    BodyState ClassifyBody(size_t body, size_t& frameEnd) const;
+    // How far the blocks of one zstd frame have been walked.
+    struct FrameWalk {
+        std::optional<size_t> Body;  // where the frame's bytes begin
+        size_t At = 0;               // the next block header (or the frame header)
+        bool HeaderRead = false;
+        bool Checksum = false;
+        std::optional<size_t> End;  // one past the frame, once its last block is seen
+    };
+
+    BodyState ClassifyBody(size_t body, size_t& frameEnd, FrameWalk& walk);
+    BodyState WalkBlocks(size_t body, FrameWalk& walk);
     void ScanEndMarkers(bool lookForNextFrame);
     void ForgetCandidate();
     void EnforceLimit();
@@ -68,6 +87,9 @@ class FrameReceiveBuffer {
     std::optional<size_t> firstEnd_;
     bool nextFrameSeen_ = false;
     std::optional<size_t> frameEnd_;  // one past the end marker of the frame answered
+    FrameWalk walk_;                  // of the frame being looked at
+    FrameWalk nextWalk_;              // of a frame seen to follow one of its end markers
+    size_t blocksWalked_ = 0;
 };
 
 }  // namespace kovra

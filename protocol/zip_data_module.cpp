@@ -104,6 +104,19 @@ TZipDataModule::~TZipDataModule() {
     ZSTD_freeDCtx(decompressor_);
 }
 
+void TZipDataModule::SetWindowLogMax(int windowLog) {
+    if (decompressor_ != nullptr) {
+        ZSTD_DCtx_setParameter(decompressor_, ZSTD_d_windowLogMax, windowLog);
+    }
+}
+
+void TZipDataModule::ReleaseLargeBuffers(size_t keep) {
+    for (tBlocoDados* block : {&plain_, &packed_}) {
+        if (static_cast<size_t>(block->Capacity()) > keep) StartEmpty(*block);
+    }
+    if (joined_.capacity() > keep) std::string().swap(joined_);
+}
+
 size_t TZipDataModule::PackBound(size_t plainSize) {
     return std::max(ZSTD_compressBound(plainSize), StoredFrameSize(plainSize));
 }

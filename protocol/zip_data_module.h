@@ -57,6 +57,10 @@ class TZipDataModule {
     static constexpr size_t kSampledFrom = size_t{64} << 10;
 
     size_t UnpackLimit() const { return unpackLimit_; }
+    // The largest window (as a power of two) a frame may need to be unpacked.
+    void SetWindowLogMax(int windowLog);
+    // Gives back what the buffers grew past `keep` bytes (between messages).
+    void ReleaseLargeBuffers(size_t keep);
     void SetUnpackLimit(size_t limit) { unpackLimit_ = limit; }
 
   private:

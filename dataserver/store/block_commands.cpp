@@ -67,7 +67,7 @@ RecordBlockReply BlockCommands::Handle(int session, const RequestEnvelope& reque
                       "Tabela exclu\xED"
                       "da.");
     auto table = state->Table;  // keeps the table alive through the call
-    return Dispatch(request.Command, Call{session, params, *state, *table, keepAlive});
+    return Dispatch(request.Command, Call{session, params, *state, *table, table, keepAlive});
 }
 
 RecordBlockReply BlockCommands::Dispatch(int command, const Call& call) {
@@ -138,7 +138,21 @@ RecordBlockReply BlockCommands::Insert(const Call& call) {
     IdMode mode = call.Params.Flag("SDBOOLEAN")    ? IdMode::Unique
                   : call.Params.Flag("SDBOOLEAN2") ? IdMode::Sequence
                                                    : IdMode::None;
-    auto result = call.Table.Insert(key, data, mode, call.Session);
+    const auto size = static_cast<std::int64_t>(key.size() + data.size());
+    CheckDisk(call, static_cast<std::size_t>(size));
+    registry_.ChargeMemory(call.Session, call.Table, size);
+    InsertResult result;
+    try {
+        result = call.Table.Insert(key, data, mode, call.Session);
+    } catch (...) {
+        registry_.ChargeMemory(call.Session, call.Table, -size);
+        throw;
+    }
+    if (!result.Inserted()) registry_.ChargeMemory(call.Session, call.Table, -size);
+    if (result.Inserted()) {
+        registry_.NoteMemoryInsert(call.Session, call.TableHeld);
+        ChargeDisk(call, size);
+    }
     if (!result.Inserted()) {
         auto reply = Status(&call.Table, false, "Chave j\xE1 existente.");
         reply.FirstValue = result.Handle;
@@ -157,7 +171,17 @@ RecordBlockReply BlockCommands::Write(const Call& call) {
     auto handle = call.Params.Int("SDINTEGER");
     auto id = call.Params.Int("SDID");
     auto key = KeyParam(call.Params, "SDCHAVE");
-    switch (call.Table.Write(handle, id, key, DataParam(call.Params))) {
+    auto data = DataParam(call.Params);
+    CheckDisk(call, key.size() + data.size());
+    const auto grown = MemoryGrowth(call, handle, key.size() + data.size());
+    registry_.ChargeMemory(grown.first, call.Table, grown.second);
+    auto result = call.Table.Write(handle, id, key, data);
+    if (result != WriteResult::Written) {
+        registry_.ChargeMemory(grown.first, call.Table, -grown.second);
+    } else {
+        ChargeDisk(call, static_cast<std::int64_t>(key.size() + data.size()));
+    }
+    switch (result) {
         case WriteResult::NoRecord:
             return Status(&call.Table, false, "Registro n\xE3o encontrado.");
         case WriteResult::KeyTaken:
@@ -169,13 +193,37 @@ RecordBlockReply BlockCommands::Write(const Call& call) {
     return Status(&call.Table, true);
 }
 
+void BlockCommands::CheckDisk(const Call& call, std::size_t bytes) {
+    if (disk_ != nullptr && !call.Table.InMemory()) disk_->Check(call.Session, bytes);
+}
+
+void BlockCommands::ChargeDisk(const Call& call, std::int64_t bytes) {
+    if (disk_ != nullptr && !call.Table.InMemory()) disk_->Charge(call.Session, bytes);
+}
+
+// Who keeps a record of a table in memory, and how many bytes more it keeps
+// once the record holds `size` bytes.
+std::pair<int, std::int64_t> BlockCommands::MemoryGrowth(const Call& call, std::int32_t handle,
+                                                         std::size_t size) {
+    if (!call.Table.InMemory()) return {0, 0};
+    auto old = call.Table.ByHandle(handle);
+    if (!old) return {0, 0};
+    return {call.Table.OwnerOf(handle),
+            static_cast<std::int64_t>(size) -
+                static_cast<std::int64_t>(old->Key.size() + old->Data.size())};
+}
+
 RecordBlockReply BlockCommands::Read(const Call& call) {
     return RecordReply(call.Table, call.Table.ByHandle(call.Params.Int("SDINTEGER")));
 }
 
 RecordBlockReply BlockCommands::Delete(const Call& call) {
-    auto removed = call.Table.Delete(call.Params.Int("SDINTEGER"));
+    const auto handle = call.Params.Int("SDINTEGER");
+    const int owner = call.Table.InMemory() ? call.Table.OwnerOf(handle) : 0;
+    auto removed = call.Table.Delete(handle);
     if (!removed) return Status(&call.Table, false, "Registro n\xE3o encontrado.");
+    registry_.ChargeMemory(owner, call.Table,
+                           -static_cast<std::int64_t>(removed->Key.size() + removed->Data.size()));
     RemoveExportedRecordFile(call.Table, removed->Handle);
     registry_.Notify(call.Table, {removed->Handle, removed->Id, removed->Key, kEventDeleted});
     return Status(&call.Table, true);

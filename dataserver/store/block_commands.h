@@ -7,17 +7,22 @@
 #pragma once
 
 #include <functional>
+#include <memory>
+#include <utility>
 
 #include "dataclient/codec/envelope.h"
 #include "dataclient/codec/reply_layouts.h"
 #include "dataserver/store/block_registry.h"
+#include "dataserver/store/disk_guard.h"
 #include "dataserver/store/request_params.h"
 
 namespace kovra::server {
 
 class BlockCommands {
   public:
-    explicit BlockCommands(BlockRegistry& registry) : registry_(registry) {}
+    // Inserts and writes into table files are checked against `disk` when given.
+    explicit BlockCommands(BlockRegistry& registry, DiskGuard* disk = nullptr)
+        : registry_(registry), disk_(disk) {}
 
     static bool Handles(int command) { return command >= 88 && command <= 120; }
     RecordBlockReply Handle(int session, const RequestEnvelope& request,
@@ -29,6 +34,7 @@ class BlockCommands {
         const RequestParams& Params;
         SessionTable& State;
         BlockTable& Table;
+        const std::shared_ptr<BlockTable>& TableHeld;
         const std::function<void()>& KeepAlive;
     };
 
@@ -53,10 +59,16 @@ class BlockCommands {
     RecordBlockReply ClientCount(const Call& call);
     RecordBlockReply FileName(const Call& call);
 
+    std::pair<int, std::int64_t> MemoryGrowth(const Call& call, std::int32_t handle,
+                                              std::size_t size);
     void LinkToParent(const Call& call);
     void NotifyParent(const Call& call);
 
+    void CheckDisk(const Call& call, std::size_t bytes);
+    void ChargeDisk(const Call& call, std::int64_t bytes);
+
     BlockRegistry& registry_;
+    DiskGuard* disk_;
 };
 
 }  // namespace kovra::server

@@ -55,7 +55,9 @@ RecordBlockReply BlockCommands::SetParent(const Call& call, bool key) {
         if (parentKey.size() > kMaxKeyLength) throw StoreError("Chave com mais de 255 caracteres.");
         call.State.ParentKey = parentKey;
     } else {
-        call.State.ParentName = call.Params.Text("SDID");
+        auto parentName = call.Params.Text("SDID");
+        if (parentName.size() > kMaxKeyLength) throw StoreError("Nome de tabela inv\xE1lido.");
+        call.State.ParentName = parentName;
     }
     LinkToParent(call);
     return Status(call.Table, true);
@@ -67,7 +69,7 @@ RecordBlockReply BlockCommands::ChildInfo(const Call& call) {
     std::int32_t count = 0;
     double stamp = 0;
     if (auto link = call.Table.ChildOf(record->Key)) {
-        auto mapped = MapClientPath(registry_.Root(), link->ClientFile);
+        auto mapped = registry_.Map(link->ClientFile);
         std::error_code ec;
         if (mapped.Ok()) {
             if (auto open = registry_.OpenTableAt(mapped.Path)) {

@@ -42,6 +42,31 @@ std::int64_t KeyNumber(std::string_view key) {
     return value <= 2147483647 ? value : 0;
 }
 
+// The schema rows (type, name, table, statement text) of a database, sorted.
+std::vector<std::string> ReadSchema(SqliteDb& db) {
+    std::vector<std::string> rows;
+    auto statement = db.PrepareFixed(sql::kSchemaRows);
+    while (statement.Step()) {
+        std::string row;
+        for (int column = 0; column < 4; ++column) {
+            row += statement.Blob(column);
+            row += '\x1F';
+        }
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+// What the server's own schema looks like once created.
+const std::vector<std::string>& BlockSchemaRows() {
+    static const std::vector<std::string> rows = [] {
+        auto db = SqliteDb::Open({});
+        db.Execute(sql::kBlockSchema);
+        return ReadSchema(db);
+    }();
+    return rows;
+}
+
 }  // namespace
 
 std::string AlternateKey(std::string_view key) {
@@ -67,13 +92,18 @@ BlockTable::BlockTable(std::string name, std::filesystem::path file, std::string
       file_(std::move(file)),
       clientFile_(std::move(clientFile)),
       db_(SqliteDb::Open(file_)) {
+    // Locked first: reading a file in write-ahead mode must not create its
+    // shared-memory file.
+    if (!InMemory()) db_.Execute(sql::kExclusiveLock);
+    const bool existing = HasOwnSchema();
     if (InMemory()) {
         db_.Execute(sql::kMemoryPragmas);
     } else {
         db_.KeepLogFile();
         db_.Execute(sql::kTableDurability);
     }
-    EnsureSchema();
+    if (!existing) CreateSchema();
+    MarkSchemaVersion();
     LoadState();
     LoadMirror();
 }
@@ -83,20 +113,41 @@ void BlockTable::LoadMirror() {
     if (static_cast<std::size_t>(count_) > RecordMirror::kMostRecords) return;
     std::vector<BlockRecord> records;
     records.reserve(static_cast<std::size_t>(count_));
+    std::size_t bytes = 0;
     auto statement = db_.PrepareFixed(sql::kAllRecords);
-    while (statement.Step())
+    // The load stops as soon as the records pass the mirror's byte limit.
+    while (statement.Step()) {
         records.push_back(RecordOf(statement));
+        bytes += records.back().Key.size() + records.back().Data.size();
+        if (bytes > RecordMirror::kMostBytes) return;
+    }
     mirror_.Load(std::move(records));
 }
 
-void BlockTable::EnsureSchema() {
-    std::int64_t version = 0;
-    if (auto read = db_.PrepareFixed(sql::kSchemaVersion); read.Step()) version = read.Int(0);
-    if (version == sql::kBlockSchemaVersion) return;
+// Before anything writes to the file: a file made by anyone else may hold
+// views, triggers or other tables that would run inside the server, so only
+// an empty database or the server's own schema opens.
+bool BlockTable::HasOwnSchema() {
+    auto found = ReadSchema(db_);
+    if (found.empty()) return false;
+    if (found != BlockSchemaRows()) {
+        throw StoreError("O arquivo n\xE3o \xE9 uma tabela do servidor.");
+    }
+    return true;
+}
+
+void BlockTable::CreateSchema() {
     Transaction transaction(db_);
     db_.Execute(sql::kBlockSchema);
     db_.Execute(sql::kMarkBlockSchema);
     transaction.Commit();
+}
+
+// Files written before the version was kept have the same schema without it.
+void BlockTable::MarkSchemaVersion() {
+    std::int64_t version = 0;
+    if (auto read = db_.PrepareFixed(sql::kSchemaVersion); read.Step()) version = read.Int(0);
+    if (version != sql::kBlockSchemaVersion) db_.Execute(sql::kMarkBlockSchema);
 }
 
 void BlockTable::LoadState() {
@@ -268,6 +319,12 @@ std::vector<BlockRecord> BlockTable::OwnedBy(int owner) {
     while (statement.Step())
         records.push_back(RecordOf(statement));
     return records;
+}
+
+int BlockTable::OwnerOf(std::int32_t handle) {
+    auto statement = db_.PrepareFixed(sql::kOwnerOf);
+    statement.BindInt(1, handle);
+    return statement.Step() ? static_cast<int>(statement.Int(0)) : 0;
 }
 
 void BlockTable::LinkChild(std::string_view parentKey, const ChildLink& child) {

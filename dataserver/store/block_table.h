@@ -77,6 +77,8 @@ class BlockTable {
     // AlternateKey) begins with `key`.
     std::int32_t CountKeys(std::string_view key, bool prefix);
     std::vector<BlockRecord> OwnedBy(int owner);
+    // The session that inserted a record of a table in memory (0: none).
+    int OwnerOf(std::int32_t handle);
 
     void LinkChild(std::string_view parentKey, const ChildLink& child);
     std::optional<ChildLink> ChildOf(std::string_view parentKey);
@@ -89,7 +91,9 @@ class BlockTable {
     void ReleaseMemory();
 
   private:
-    void EnsureSchema();
+    bool HasOwnSchema();
+    void CreateSchema();
+    void MarkSchemaVersion();
     void LoadState();
     std::int32_t NextId(std::string_view key, IdMode mode);
     void Changed(std::int32_t lastId);

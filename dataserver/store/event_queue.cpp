@@ -1,16 +1,40 @@
 #include "dataserver/store/event_queue.h"
 
+#include <algorithm>
+
 namespace kovra::server {
 
-void EventQueue::Push(const DataEvent& event) {
-    if (events_.size() >= kMaxEvents) events_.pop_front();
-    events_.push_back(event);
+std::size_t EventLog::BytesOf(const DataEvent& event) {
+    return sizeof(DataEvent) + event.Key.size();
 }
 
-std::vector<DataEvent> EventQueue::TakeAll() {
-    std::vector<DataEvent> taken(events_.begin(), events_.end());
-    events_.clear();
+void EventLog::DropFirst() {
+    bytes_ -= BytesOf(events_.front());
+    events_.pop_front();
+    ++first_;
+}
+
+void EventLog::Push(const DataEvent& event) {
+    events_.push_back(event);
+    bytes_ += BytesOf(event);
+    while (events_.size() > kMaxEvents || (bytes_ > maxBytes_ && events_.size() > 1))
+        DropFirst();
+}
+
+std::vector<DataEvent> EventLog::TakeFrom(std::uint64_t& cursor) const {
+    std::vector<DataEvent> taken;
+    const std::uint64_t from = std::max(cursor, first_);
+    if (from < End()) {
+        auto begin = events_.begin() + static_cast<std::ptrdiff_t>(from - first_);
+        taken.assign(begin, events_.end());
+    }
+    cursor = End();
     return taken;
+}
+
+void EventLog::DropBefore(std::uint64_t cursor) {
+    while (!events_.empty() && first_ < cursor)
+        DropFirst();
 }
 
 std::string EventLines(const std::vector<DataEvent>& events) {

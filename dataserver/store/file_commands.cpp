@@ -1,9 +1,11 @@
 #include "dataserver/store/file_commands.h"
 
+#include <algorithm>
 #include <limits>
 #include <system_error>
 
 #include "dataclient/codec/reply_layouts.h"
+#include "dataserver/store/beneath_root.h"
 #include "dataserver/store/path_mapper.h"
 #include "dataserver/store/record_files.h"
 #include "dataserver/store/sql_statements.h"
@@ -53,8 +55,8 @@ void RemoveTableFiles(const std::filesystem::path& file, std::error_code& ec) {
 
 }  // namespace
 
-std::filesystem::path FileCommands::Map(const RequestParams& params) const {
-    auto mapped = MapClientPath(registry_.Root(), params.Text("SDSTRING"));
+std::filesystem::path FileCommands::Map(const RequestParams& params) {
+    auto mapped = registry_.Map(params.Text("SDSTRING"));
     if (!mapped.Ok()) throw StoreError(mapped.Error);
     return mapped.Path;
 }
@@ -82,9 +84,9 @@ std::string FileCommands::Handle(int session, const RequestEnvelope& request) {
 
 std::string FileCommands::CreateFolder(const RequestParams& params) {
     auto folder = Map(params);
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-    return Flag(std::filesystem::is_directory(folder, ec));
+    bool made = MakeFoldersBeneath(registry_.Root(), folder);
+    registry_.Changed(folder);
+    return Flag(made);
 }
 
 std::string FileCommands::DeleteFile(int session, const RequestParams& params) {
@@ -92,8 +94,13 @@ std::string FileCommands::DeleteFile(int session, const RequestParams& params) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(file, ec)) return Flag(false);
     if (registry_.OpenByOtherSession(file, session)) return Flag(false);
+    std::error_code sizeError;
+    const auto bytes = std::filesystem::file_size(file, sizeError);
+    const auto size = sizeError ? 0 : static_cast<std::int64_t>(bytes);
     registry_.Discard(file);
     RemoveTableFiles(file, ec);
+    if (disk_ != nullptr && !ec) disk_->Charge(session, -size);
+    registry_.Changed(file);
     return Flag(!ec);
 }
 
@@ -116,14 +123,21 @@ std::string FileCommands::Open(int session, const RequestParams& params, OpenFil
     }
     auto& open = files_[session];
     if (open.size() >= kMaxOpenFiles) throw StoreError("Arquivos abertos demais nesta conex\xE3o.");
-    auto file = std::make_unique<OpenFile>(path, mode);
+    auto file = std::make_unique<OpenFile>(registry_.Root(), path, mode);
     if (!file->IsOpen()) return BuildIndividualFileReply(0, 0, 0);
+    if (file->Created()) registry_.Changed(path);
     if (mode != OpenFile::Mode::Read && IsRecordFileName(path)) {
         registry_.RecordFilesMayHaveChanged(path.parent_path());
     }
     if (file->Size() > kMaxFileSize) throw StoreError("Arquivo grande demais.");
     int number = ++nextNumber_[session];
     auto reply = FileReply(number, *file);
+    if (file->Writable()) {
+        if (auto identity = FileIdentityAt(path)) {
+            file->SetIdentity("FILE:" + *identity);
+            registry_.WriterOpened(file->Identity());
+        }
+    }
     open.emplace(number, std::move(file));
     return reply;
 }
@@ -140,6 +154,7 @@ std::string FileCommands::OnFile(int session, int command, const RequestEnvelope
                 registry_.RecordFilesMayHaveChanged(file.Path().parent_path());
             }
             bool ok = file.Close();
+            ForgetWriter(file);
             open.erase(found);
             if (!ok) throw StoreError("Falha ao concluir a grava\xE7\xE3o do arquivo.");
             return BuildIndividualFileReply(1, 0, 0);
@@ -166,20 +181,34 @@ std::string FileCommands::OnFile(int session, int command, const RequestEnvelope
             return reply;
         }
         case 78: {
-            if (file.Position() + static_cast<std::int64_t>(request.Data.size()) > kMaxFileSize) {
-                throw StoreError("Arquivo grande demais.");
-            }
-            return FileReply(file.Write(request.Data), file);
+            const auto end = file.Position() + static_cast<std::int64_t>(request.Data.size());
+            if (end > kMaxFileSize) throw StoreError("Arquivo grande demais.");
+            const auto growth = std::max<std::int64_t>(0, end - file.Size());
+            if (disk_ != nullptr) disk_->Check(session, static_cast<std::uint64_t>(growth));
+            auto written = file.Write(request.Data);
+            if (disk_ != nullptr) disk_->Charge(session, growth);
+            return FileReply(written, file);
         }
-        case 80:
+        case 80: {
+            const auto cut = file.Size() - file.Position();
             file.Truncate();
+            if (disk_ != nullptr && cut > 0) disk_->Charge(session, -cut);
             return FileReply(1, file);
+        }
         default:
             throw StoreError("Comando n\xE3o suportado.");
     }
 }
 
+void FileCommands::ForgetWriter(const OpenFile& file) {
+    if (!file.Identity().empty()) registry_.WriterClosed(file.Identity());
+}
+
 void FileCommands::CloseSession(int session) {
+    if (auto open = files_.find(session); open != files_.end()) {
+        for (const auto& [number, file] : open->second)
+            ForgetWriter(*file);
+    }
     files_.erase(session);
     nextNumber_.erase(session);
 }

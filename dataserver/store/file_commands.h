@@ -15,6 +15,7 @@
 
 #include "dataclient/codec/envelope.h"
 #include "dataserver/store/block_registry.h"
+#include "dataserver/store/disk_guard.h"
 #include "dataserver/store/open_file.h"
 #include "dataserver/store/request_params.h"
 
@@ -24,7 +25,9 @@ inline constexpr std::int64_t kMaxFilePiece = 524288;
 
 class FileCommands {
   public:
-    explicit FileCommands(BlockRegistry& registry) : registry_(registry) {}
+    // Writes are checked against `disk` when given.
+    explicit FileCommands(BlockRegistry& registry, DiskGuard* disk = nullptr)
+        : registry_(registry), disk_(disk) {}
 
     static bool Handles(int command) {
         return command == 39 || command == 55 || command == 56 || (command >= 69 && command <= 80);
@@ -36,7 +39,8 @@ class FileCommands {
     void CloseSession(int session);
 
   private:
-    std::filesystem::path Map(const RequestParams& params) const;
+    std::filesystem::path Map(const RequestParams& params);
+    void ForgetWriter(const OpenFile& file);
     std::string CreateFolder(const RequestParams& params);
     std::string DeleteFile(int session, const RequestParams& params);
     std::string FileExists(const RequestParams& params);
@@ -44,6 +48,7 @@ class FileCommands {
     std::string OnFile(int session, int command, const RequestEnvelope& request);
 
     BlockRegistry& registry_;
+    DiskGuard* disk_;
     std::map<int, std::map<int, std::unique_ptr<OpenFile>>> files_;
     std::map<int, int> nextNumber_;
 };

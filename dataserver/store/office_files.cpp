@@ -1,5 +1,6 @@
 #include "dataserver/store/office_files.h"
 
+#include "dataserver/store/beneath_root.h"
 #include "dataserver/store/open_file.h"
 #include "dataserver/store/path_mapper.h"
 #include "dataserver/store/store_error.h"
@@ -10,9 +11,8 @@ void WriteOfficeFile(const std::filesystem::path& root, std::string_view clientP
                      std::string_view bytes) {
     auto mapped = MapClientPath(root, clientPath);
     if (!mapped.Ok()) throw StoreError(mapped.Error);
-    std::error_code ec;
-    std::filesystem::create_directories(mapped.Path.parent_path(), ec);
-    OpenFile file(mapped.Path, OpenFile::Mode::Create);
+    MakeFoldersBeneath(root, mapped.Path.parent_path());
+    OpenFile file(root, mapped.Path, OpenFile::Mode::Create);
     if (!file.IsOpen()) throw StoreError("N\xE3o foi poss\xEDvel criar " + mapped.Path.string());
     file.Truncate();
     file.Write(bytes);

@@ -5,7 +5,10 @@
 namespace kovra::server {
 
 OfficeService::OfficeService(std::filesystem::path officeDir, std::size_t idleTables)
-    : store_(std::make_unique<OfficeStore>(officeDir, idleTables)) {}
+    : OfficeService(std::move(officeDir), StoreLimits{idleTables}) {}
+
+OfficeService::OfficeService(std::filesystem::path officeDir, const StoreLimits& limits)
+    : store_(std::make_unique<OfficeStore>(officeDir, limits)) {}
 
 OfficeService::~OfficeService() = default;
 

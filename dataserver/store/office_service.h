@@ -8,6 +8,7 @@
 // replies) and must not call back into the service.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -19,11 +20,23 @@ namespace kovra::server {
 
 class OfficeStore;
 
+// What the store allows one session, one table and the office.
+struct StoreLimits {
+    std::size_t IdleTables = 0;        // table files kept open after their last entry leaves
+    std::size_t SessionTables = 4096;  // entries per session
+    std::size_t EventLogBytes = std::size_t{4} << 20;        // per table
+    std::size_t SessionMemoryBytes = std::size_t{16} << 20;  // in tables in memory
+    std::uint64_t FreeSpaceFloor = 0;
+    std::uint64_t OfficeQuotaBytes = 0;
+    std::uint64_t SessionQuotaBytes = 0;
+};
+
 class OfficeService {
   public:
     // At most `idleTables` table files stay open after their last entry
     // leaves (fewer when the process may not open that many files).
     explicit OfficeService(std::filesystem::path officeDir, std::size_t idleTables = 0);
+    OfficeService(std::filesystem::path officeDir, const StoreLimits& limits);
     ~OfficeService();
     OfficeService(const OfficeService&) = delete;
     OfficeService& operator=(const OfficeService&) = delete;

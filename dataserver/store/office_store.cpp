@@ -46,17 +46,21 @@ std::size_t IdleTableBudget(std::size_t wanted) {
 
 }  // namespace
 
-OfficeStore::OfficeStore(const std::filesystem::path& root, std::size_t idleTables)
-    : registry_(root, IdleTableBudget(idleTables)),
+OfficeStore::OfficeStore(const std::filesystem::path& root, const StoreLimits& limits)
+    : registry_(root, RegistryLimits{IdleTableBudget(limits.IdleTables), limits.SessionTables,
+                                     limits.EventLogBytes, limits.SessionMemoryBytes}),
+      disk_(root,
+            DiskLimits{limits.FreeSpaceFloor, limits.OfficeQuotaBytes, limits.SessionQuotaBytes}),
       raw_(PreparedDatabase(root)),
-      files_(registry_),
-      blocks_(registry_) {}
+      files_(registry_, &disk_),
+      blocks_(registry_, &disk_) {}
 
 void OfficeStore::OpenSession(int) {}
 
 void OfficeStore::CloseSession(int session) {
     std::lock_guard guard(lock_);
     files_.CloseSession(session);
+    disk_.CloseSession(session);
     raw_.CloseSession(session);
     registry_.CloseSession(session);
 }

@@ -10,14 +10,16 @@
 #include "dataclient/codec/envelope.h"
 #include "dataserver/store/block_commands.h"
 #include "dataserver/store/block_registry.h"
+#include "dataserver/store/disk_guard.h"
 #include "dataserver/store/file_commands.h"
+#include "dataserver/store/office_service.h"
 #include "dataserver/store/raw_commands.h"
 
 namespace kovra::server {
 
 class OfficeStore {
   public:
-    OfficeStore(const std::filesystem::path& root, std::size_t idleTables);
+    OfficeStore(const std::filesystem::path& root, const StoreLimits& limits);
 
     void OpenSession(int session);
     void CloseSession(int session);
@@ -30,6 +32,7 @@ class OfficeStore {
 
     std::mutex lock_;
     BlockRegistry registry_;
+    DiskGuard disk_;
     RawCommands raw_;
     FileCommands files_;
     BlockCommands blocks_;

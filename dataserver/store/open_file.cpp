@@ -8,6 +8,7 @@
 #include <cstring>
 #include <utility>
 
+#include "dataserver/store/beneath_root.h"
 #include "dataserver/store/store_error.h"
 
 namespace kovra::server {
@@ -20,18 +21,20 @@ namespace {
 
 }  // namespace
 
-OpenFile::OpenFile(const std::filesystem::path& path, Mode mode) : path_(path) {
-    int flags = O_CLOEXEC | (mode == Mode::Read ? O_RDONLY : O_RDWR);
-    if (mode == Mode::Create) {
-        flags |= O_CREAT;
-        std::error_code ec;
-        created_ = !std::filesystem::exists(path, ec);
+OpenFile::OpenFile(const std::filesystem::path& root, const std::filesystem::path& path, Mode mode)
+    : path_(path) {
+    const int flags = mode == Mode::Read ? O_RDONLY : O_RDWR;
+    writable_ = mode != Mode::Read;
+    fd_ = OpenBeneath(root, path, flags);
+    if (fd_ < 0 && errno == ENOENT && mode == Mode::Create) {
+        fd_ = OpenBeneath(root, path, flags | O_CREAT | O_EXCL);
+        created_ = fd_ >= 0;
     }
-    fd_ = ::open(path.c_str(), flags, 0644);
     struct stat info {};
     if (fd_ >= 0 && (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode))) {
         ::close(fd_);
         fd_ = -1;
+        created_ = false;
     }
 }
 
@@ -44,7 +47,9 @@ OpenFile::OpenFile(OpenFile&& other) noexcept
       fd_(std::exchange(other.fd_, -1)),
       position_(other.position_),
       written_(other.written_),
-      created_(other.created_) {}
+      created_(other.created_),
+      writable_(other.writable_),
+      identity_(std::move(other.identity_)) {}
 
 std::int64_t OpenFile::Size() const {
     struct stat info {};

@@ -13,9 +13,15 @@ namespace kovra::server {
 class OpenFile {
   public:
     enum class Mode { Read, ReadWrite, Create };
-    // Nothing is opened when the file is missing (Read, ReadWrite) or cannot be
-    // created; IsOpen tells.
-    OpenFile(const std::filesystem::path& path, Mode mode);
+    // Nothing is opened when the file is missing (Read, ReadWrite), cannot be
+    // created, is reached through a link or is not a regular file; IsOpen
+    // tells. `path` lies under `root` and is opened beneath it.
+    OpenFile(const std::filesystem::path& root, const std::filesystem::path& path, Mode mode);
+    bool Created() const { return created_; }
+    bool Writable() const { return writable_; }
+    // The identity of the file (device and inode) while it is held for writing.
+    const std::string& Identity() const { return identity_; }
+    void SetIdentity(std::string identity) { identity_ = std::move(identity); }
     ~OpenFile();
     OpenFile(OpenFile&& other) noexcept;
     OpenFile& operator=(OpenFile&&) = delete;
@@ -44,6 +50,8 @@ class OpenFile {
     std::int64_t position_ = 0;
     bool written_ = false;
     bool created_ = false;
+    bool writable_ = false;
+    std::string identity_;
 };
 
 }  // namespace kovra::server

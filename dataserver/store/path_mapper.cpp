@@ -4,6 +4,7 @@
 #include <system_error>
 #include <vector>
 
+#include "dataserver/store/beneath_root.h"
 #include "dataserver/store/local_names.h"
 
 namespace kovra::server {
@@ -72,39 +73,46 @@ std::string SplitComponents(std::string_view path, std::vector<std::string>& par
 
 // The entry of `folder` whose name matches `component`, exact spelling first.
 std::optional<std::filesystem::path> FindEntry(const std::filesystem::path& folder,
-                                               const std::string& component) {
-    std::error_code ec;
+                                               const std::string& component, FolderNames& names) {
     auto exact = folder / Cp1252ToUtf8(component);
-    if (std::filesystem::symlink_status(exact, ec).type() !=
-        std::filesystem::file_type::not_found) {
-        if (!ec) return exact;
-    }
-    auto wanted = FileNameFold(component);
-    std::optional<std::filesystem::path> best;
-    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end;
-         it.increment(ec)) {
-        auto name = Utf8ToCp1252(it->path().filename().string());
-        if (!name || FileNameFold(*name) != wanted) continue;
-        if (!best || it->path().filename() < best->filename()) best = it->path();
-    }
-    return best;
+    if (StatNoFollow(exact)) return exact;
+    auto found = names.Find(folder, FileNameFold(component));
+    if (!found) return std::nullopt;
+    return folder / *found;
 }
 
-// True when the path names a side file of a file that exists.
-bool IsTableSideFile(const std::filesystem::path& root, std::string_view path) {
-    auto folded = FileNameFold(path);
+// Links lead out of the office (or to the server's own files) and FIFOs,
+// sockets and devices would block or act: only folders and regular files
+// are served.
+std::string RefusedKind(const std::filesystem::path& entry) {
+    auto info = StatNoFollow(entry);
+    if (!info) return {};
+    if (S_ISLNK(info->st_mode)) return "link simb\xF3lico n\xE3o permitido";
+    if (!S_ISREG(info->st_mode) && !S_ISDIR(info->st_mode))
+        return "tipo de arquivo n\xE3o permitido";
+    return {};
+}
+
+// True when `last` names a side file of a regular file in `folder`.
+bool IsTableSideFile(const std::filesystem::path& folder, const std::string& last,
+                     FolderNames& names) {
+    auto folded = FileNameFold(last);
     for (auto suffix : kTableSideSuffixes) {
         if (folded.size() <= suffix.size() || !folded.ends_with(suffix)) continue;
-        auto base = MapClientPath(root, path.substr(0, path.size() - suffix.size()));
-        std::error_code ec;
-        return base.Ok() && std::filesystem::is_regular_file(base.Path, ec);
+        auto base = FindEntry(folder, last.substr(0, last.size() - suffix.size()), names);
+        if (!base) return false;
+        auto info = StatNoFollow(*base);
+        return info && S_ISREG(info->st_mode);
     }
     return false;
 }
 
 }  // namespace
 
-MappedPath MapClientPath(const std::filesystem::path& root, std::string_view clientPath) {
+MappedPath MapClientPath(const std::filesystem::path& root, std::string_view clientPath,
+                         FolderNames* cache) {
+    FolderNames once;
+    FolderNames& names = cache != nullptr ? *cache : once;
     MappedPath result;
     std::vector<std::string> parts;
     auto trimmed = TrimBlanks(clientPath);
@@ -112,16 +120,21 @@ MappedPath MapClientPath(const std::filesystem::path& root, std::string_view cli
         result.Error = Refusal(clientPath, why);
         return result;
     }
-    if (IsTableSideFile(root, trimmed)) {
-        result.Error = Refusal(clientPath, "arquivo auxiliar de tabela");
-        return result;
-    }
     std::filesystem::path current = root;
     bool exists = true;
-    for (const auto& part : parts) {
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        const auto& part = parts[i];
+        if (i + 1 == parts.size() && exists && IsTableSideFile(current, part, names)) {
+            result.Error = Refusal(clientPath, "arquivo auxiliar de tabela");
+            return result;
+        }
         std::optional<std::filesystem::path> found;
-        if (exists) found = FindEntry(current, part);
+        if (exists) found = FindEntry(current, part, names);
         if (found) {
+            if (auto why = RefusedKind(*found); !why.empty()) {
+                result.Error = Refusal(clientPath, why);
+                return result;
+            }
             current = *found;
         } else {
             exists = false;

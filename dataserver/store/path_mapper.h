@@ -10,13 +10,17 @@
 // than one trailing separator, a component that begins with "." ("." and
 // ".." climb; other dot names are the server's own and are not served), the
 // server's settings file at the root, components or paths too long for the
-// file system, and the database's side files of an existing file (its name
-// followed by "-wal", "-shm" or "-journal").
+// file system, the database's side files of an existing file (its last
+// component is that file's name followed by "-wal", "-shm" or "-journal",
+// whatever separators follow), and any existing component that is a link or
+// anything but a folder or a regular file.
 #pragma once
 
 #include <filesystem>
 #include <string>
 #include <string_view>
+
+#include "dataserver/store/folder_names.h"
 
 namespace kovra::server {
 
@@ -26,7 +30,9 @@ struct MappedPath {
     bool Ok() const { return Error.empty(); }
 };
 
-MappedPath MapClientPath(const std::filesystem::path& root, std::string_view clientPath);
+// `names` caches the folders' listings between calls (none: listed as needed).
+MappedPath MapClientPath(const std::filesystem::path& root, std::string_view clientPath,
+                         FolderNames* names = nullptr);
 
 // The client path with its separators and case unified: the identity of a
 // table file regardless of how a client spells it.

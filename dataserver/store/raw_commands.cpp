@@ -1,5 +1,7 @@
 #include "dataserver/store/raw_commands.h"
 
+#include <algorithm>
+
 #include "dataclient/codec/reply_layouts.h"
 #include "dataclient/codec/text_lines.h"
 #include "dataclient/codec/wire_numbers.h"
@@ -15,6 +17,10 @@ namespace {
 
 // Reads bigger than this are refused: the reply has room for every record asked.
 constexpr int kMaxRecordsPerRead = 10000;
+// The reply's head before the records.
+constexpr std::size_t kReplyRoom = 256;
+// A table's identifier is echoed back; it is cut to what a name can hold.
+constexpr std::size_t kMaxIdentifier = 255;
 
 FilePositionReply Header(int inReply, int count, int position) {
     FilePositionReply reply;
@@ -68,7 +74,8 @@ std::string RawCommands::CreateHandles(const RequestEnvelope& request) {
         auto fields = SplitFields(value, ',', true, false);
         auto table = RawTableByName(AsciiUpperText(Trim(ListItem(fields, 1))));
         if (!table) continue;  // the client reports every table left without a handle
-        lines.emplace_back("BDID", Trim(ListItem(fields, 2)) + "," + std::to_string(table->Handle));
+        auto identifier = Trim(ListItem(fields, 2)).substr(0, kMaxIdentifier);
+        lines.emplace_back("BDID", identifier + "," + std::to_string(table->Handle));
     }
     return BuildTextReply(BuildNameValueLines(lines));
 }
@@ -105,7 +112,13 @@ std::string RawCommands::Seek(int session, const RequestEnvelope& request) {
 std::string RawCommands::Read(int session, const RequestEnvelope& request) {
     auto table = TableOf(request);
     auto wanted = RequestParams(request).Int("SDNROREGPROCESSAR");
-    if (wanted > kMaxRecordsPerRead) throw StoreError("Quantidade de registros excessiva.");
+    // Refused before the position moves: a reply too large to send would
+    // otherwise lose the records it skipped.
+    if (wanted > kMaxRecordsPerRead ||
+        static_cast<std::size_t>(std::max(wanted, 0)) * table.RecordSize + kReplyRoom >
+            kMaxDataLength) {
+        throw StoreError("Quantidade de registros excessiva.");
+    }
     int& position = PositionOf(session, table);
     auto records = tables_.Read(table, position, wanted);
     position += static_cast<int>(records.size());

@@ -3,12 +3,13 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
+#include <optional>
 #include <system_error>
 
 #include "dataclient/codec/text_lines.h"
+#include "dataserver/store/beneath_root.h"
 #include "dataserver/store/local_names.h"
 #include "dataserver/store/store_error.h"
 
@@ -39,7 +40,7 @@ std::string ClientFolder(const std::string& clientFile) {
 void WriteDurably(const std::filesystem::path& file, const std::string& bytes) {
     auto temporary = file;
     temporary += ".tmp";
-    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
     if (fd < 0) throw StoreError("N\xE3o foi poss\xEDvel gravar o arquivo do registro.");
     bool ok = ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
     ok = ::fsync(fd) == 0 && ok;
@@ -62,6 +63,30 @@ bool IsRecordFileOf(const std::string& tableFold, const std::filesystem::path& c
            fold.ends_with(tail);
 }
 
+// The bytes of a record file: a regular file (no link) of at most
+// kMaxRecordFileBytes; nothing otherwise.
+std::optional<std::string> ReadRecordFile(const std::filesystem::path& file) {
+    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) return std::nullopt;
+    struct stat info {};
+    std::optional<std::string> bytes;
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+        static_cast<std::uint64_t>(info.st_size) <= kMaxRecordFileBytes) {
+        std::string read(static_cast<std::size_t>(info.st_size), '\0');
+        std::size_t done = 0;
+        while (done < read.size()) {
+            auto got = ::read(fd, read.data() + done, read.size() - done);
+            if (got < 0 && errno == EINTR) continue;
+            if (got <= 0) break;
+            done += static_cast<std::size_t>(got);
+        }
+        read.resize(done);
+        bytes = std::move(read);
+    }
+    ::close(fd);
+    return bytes;
+}
+
 void TakeIn(BlockTable& table, const BlockLineRecord& line, std::vector<BlockRecord>& out) {
     std::int32_t handle = 0;
     if (auto existing = line.Key.empty() ? std::nullopt : table.ByKey(line.Key, false)) {
@@ -78,8 +103,11 @@ void TakeIn(BlockTable& table, const BlockLineRecord& line, std::vector<BlockRec
 
 std::string ExportRecordFile(const BlockTable& table, const BlockRecord& record) {
     auto folder = table.File().parent_path() / kExportFolder;
+    if (auto info = StatNoFollow(folder); info && !S_ISDIR(info->st_mode)) {
+        throw StoreError("N\xE3o foi poss\xEDvel gravar o arquivo do registro.");
+    }
     std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
+    std::filesystem::create_directory(folder, ec);
     auto name = ExportName(table, record.Handle);
     BlockLineRecord line{record.Handle, record.Id, record.Key, record.Data};
     WriteDurably(folder / Cp1252ToUtf8(name), BuildBlockLines({line}));
@@ -125,15 +153,15 @@ std::vector<BlockRecord> ImportRecordFiles(BlockTable& table, RecordFileScan& sc
     std::vector<std::filesystem::path> files;
     for (std::filesystem::directory_iterator it(table.File().parent_path(), ec), end;
          !ec && it != end; it.increment(ec)) {
-        if (it->is_regular_file() && IsRecordFileOf(tableFold, it->path())) {
+        if (it->symlink_status(ec).type() == std::filesystem::file_type::regular &&
+            IsRecordFileOf(tableFold, it->path())) {
             files.push_back(it->path());
         }
     }
     for (const auto& file : files) {
-        std::ifstream in(file, std::ios::binary);
-        std::stringstream bytes;
-        bytes << in.rdbuf();
-        for (const auto& line : ParseBlockLines(bytes.str()))
+        auto bytes = ReadRecordFile(file);
+        if (!bytes) continue;  // not a record file this server wrote: left as it is
+        for (const auto& line : ParseBlockLines(*bytes))
             TakeIn(table, line, imported);
         std::filesystem::remove(file, ec);
     }

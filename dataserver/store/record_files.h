@@ -20,6 +20,9 @@
 namespace kovra::server {
 
 inline constexpr const char* kExportFolder = "RegistrosExportados";
+// A record file holds one record (its data at most 4 MiB); a larger file is
+// not taken in.
+inline constexpr std::size_t kMaxRecordFileBytes = std::size_t{9} << 20;
 
 // Answers the client path of the written file.
 std::string ExportRecordFile(const BlockTable& table, const BlockRecord& record);

@@ -21,6 +21,8 @@ inline constexpr const char* kTableDurability =
     "PRAGMA locking_mode=EXCLUSIVE; PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;"
     " PRAGMA journal_size_limit=0; PRAGMA foreign_keys=OFF;";
 
+inline constexpr const char* kExclusiveLock = "PRAGMA locking_mode=EXCLUSIVE";
+
 inline constexpr const char* kBegin = "BEGIN IMMEDIATE";
 inline constexpr const char* kCommit = "COMMIT";
 inline constexpr const char* kRollback = "ROLLBACK";
@@ -32,6 +34,8 @@ inline constexpr const char* kCheckpoint = "PRAGMA wal_checkpoint(TRUNCATE)";
 inline constexpr const char* kSchemaVersion = "PRAGMA user_version";
 inline constexpr int kBlockSchemaVersion = 1;
 inline constexpr const char* kMarkBlockSchema = "PRAGMA user_version=1";
+inline constexpr const char* kSchemaRows =
+    "SELECT type, name, tbl_name, coalesce(sql, '') FROM sqlite_schema ORDER BY type, name";
 
 inline constexpr const char* kBlockSchema =
     "CREATE TABLE IF NOT EXISTS kovra_records("
@@ -83,6 +87,7 @@ inline constexpr const char* kKeyOrder =
 inline constexpr const char* kAllRecords = KOVRA_RECORD_COLUMNS " ORDER BY handle";
 inline constexpr const char* kByOwner = KOVRA_RECORD_COLUMNS " WHERE owner = ?1 ORDER BY handle";
 #undef KOVRA_RECORD_COLUMNS
+inline constexpr const char* kOwnerOf = "SELECT owner FROM kovra_records WHERE handle = ?1";
 
 inline constexpr const char* kCountKey = "SELECT count(*) FROM kovra_records WHERE key = ?1";
 inline constexpr const char* kCountKeyRange =

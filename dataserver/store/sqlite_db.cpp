@@ -1,5 +1,6 @@
 #include "dataserver/store/sqlite_db.h"
 
+#include <atomic>
 #include <utility>
 
 #include "dataserver/store/store_error.h"
@@ -27,12 +28,53 @@ void ConfigureOnce() {
     (void)configured;
 }
 
+std::atomic<std::int64_t> statementLimitMs{0};
+std::atomic<std::uint64_t> statementsStopped{0};
+// When the statement being stepped began (the store runs one at a time).
+thread_local std::chrono::steady_clock::time_point statementStarted;
+
+void StartStatementClock() {
+    statementStarted = std::chrono::steady_clock::now();
+}
+
+// Called by SQLite every few thousand instructions of a running statement.
+int StopLongStatement(void*) {
+    const auto limit = statementLimitMs.load(std::memory_order_relaxed);
+    if (limit <= 0) return 0;
+    if (std::chrono::steady_clock::now() - statementStarted < std::chrono::milliseconds(limit)) {
+        return 0;
+    }
+    statementsStopped.fetch_add(1, std::memory_order_relaxed);
+    return 1;
+}
+
+constexpr int kProgressInstructions = 10000;
+
+void Harden(sqlite3* db) {
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
+    sqlite3_limit(db, SQLITE_LIMIT_LENGTH, 16 << 20);
+    sqlite3_progress_handler(db, kProgressInstructions, StopLongStatement, nullptr);
+}
+
 }  // namespace
+
+void SetStatementTimeLimit(std::chrono::milliseconds limit) {
+    statementLimitMs.store(limit.count(), std::memory_order_relaxed);
+}
+
+std::uint64_t StatementsStopped() {
+    return statementsStopped.load(std::memory_order_relaxed);
+}
 
 SqliteDb SqliteDb::Open(const std::filesystem::path& file) {
     ConfigureOnce();
     sqlite3* db = nullptr;
-    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+    const int flags =
+        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW;
     std::string name = file.empty() ? std::string(":memory:") : file.string();
     int code = sqlite3_open_v2(name.c_str(), &db, flags, nullptr);
     if (code != SQLITE_OK) {
@@ -41,6 +83,7 @@ SqliteDb SqliteDb::Open(const std::filesystem::path& file) {
         throw StoreError("Erro na base de dados (abertura): " + message);
     }
     sqlite3_extended_result_codes(db, 1);
+    Harden(db);
     sqlite3_busy_timeout(db, 5000);
     return SqliteDb(db);
 }
@@ -101,6 +144,7 @@ void SqliteDb::KeepLogFile() {
 
 void SqliteDb::Execute(std::string_view sql) {
     std::string text(sql);
+    StartStatementClock();
     char* error = nullptr;
     int code = sqlite3_exec(db_, text.c_str(), nullptr, nullptr, &error);
     sqlite3_free(error);
@@ -179,6 +223,7 @@ SqliteStatement& SqliteStatement::BindNull(int index) {
 }
 
 bool SqliteStatement::Step() {
+    StartStatementClock();
     int code = sqlite3_step(statement_);
     if (code == SQLITE_ROW) return true;
     if (code == SQLITE_DONE) return false;

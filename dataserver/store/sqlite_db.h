@@ -7,6 +7,7 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -42,9 +43,18 @@ class StatementCache {
     std::vector<Kept> kept_;
 };
 
+// Every statement of every connection is stopped (and fails) once it has run
+// this long, so no database file can keep the event loop busy. Zero: no bound.
+void SetStatementTimeLimit(std::chrono::milliseconds limit);
+// The number of statements stopped so far for running too long.
+std::uint64_t StatementsStopped();
+
 class SqliteDb {
   public:
-    // An empty path opens a private in-memory database.
+    // An empty path opens a private in-memory database. Every connection runs
+    // in defensive mode with untrusted schemas (no functions of the schema's
+    // views, triggers or defaults run with side effects); a file that is a
+    // link is not opened.
     static SqliteDb Open(const std::filesystem::path& file);
     SqliteDb(SqliteDb&& other) noexcept;
     SqliteDb& operator=(SqliteDb&& other) noexcept;

@@ -79,7 +79,7 @@ TEST_F(DispatcherTest, RightTokenIsAcceptedWithTheServersIdentity) {
     EXPECT_EQ(handled_, 0) << "authentication never reaches the store";
 }
 
-TEST_F(DispatcherTest, WrongTokensAreRefusedAndNothingElseIsServedBeforeAcceptance) {
+TEST_F(DispatcherTest, WrongTokensAreRefusedAndAnythingElseBeforeAcceptanceCloses) {
     RequestEnvelope noToken;
     noToken.Command = 61;
     const RequestEnvelope wrong[] = {
@@ -92,11 +92,7 @@ TEST_F(DispatcherTest, WrongTokensAreRefusedAndNothingElseIsServedBeforeAcceptan
         ASSERT_EQ(ParseAuthenticationReply(reply->Data, data), CodecError::None);
         EXPECT_NE(data.Result, 0);
         EXPECT_FALSE(session_.Authenticated);
-        auto refused = Send(rq::BCGetInfo("T"), 3);
-        ASSERT_TRUE(refused);
-        EXPECT_EQ(refused->RequestNumber, 3);
-        EXPECT_NE(refused->ResultCode, 0);
-        EXPECT_FALSE(refused->Message.empty());
+        EXPECT_FALSE(Send(rq::BCGetInfo("T"), 3)) << "anything else closes the connection";
     }
     EXPECT_EQ(handled_, 0);
 }

@@ -65,10 +65,10 @@ TEST(LoginLimits, SmallRequestsBeforeAndLargeOnesAfterAuthenticatingAreAnswered)
     WireClient client;
     ASSERT_TRUE(client.Connect(server.Port()));
     ASSERT_TRUE(client.SendRaw(Framed(Compressed(RequestOfSize(60 * kKiB, 5)))));
-    auto refused = client.ReadReply();
-    ASSERT_TRUE(refused);
-    EXPECT_EQ(refused->RequestNumber, 5);
-    EXPECT_EQ(refused->Message, "Conex\xE3o n\xE3o autenticada.");
+    EXPECT_FALSE(client.ReadReply()) << "a request before authenticating closes the connection";
+    EXPECT_TRUE(client.WaitClosed());
+    client.Close();
+    ASSERT_TRUE(client.Connect(server.Port()));
     ASSERT_TRUE(client.Authenticate(server.Token()));
     ASSERT_TRUE(client.SendRaw(Framed(Compressed(RequestOfSize(8 * kMiB, 6)))));
     auto answered = client.ReadReply();
@@ -106,9 +106,7 @@ TEST(LoginLimits, ConnectionsThatDoNotAuthenticateInTimeAreClosed) {
     ASSERT_TRUE(refused.Connect(server.Port()));
     ASSERT_TRUE(authenticated.Connect(server.Port()));
     ASSERT_TRUE(authenticated.Authenticate(server.Token()));
-    auto reply = refused.Call(rq::BCGetInfo("KOVRAUSUARIOS"));
-    ASSERT_TRUE(reply);
-    EXPECT_EQ(reply->Message, "Conex\xE3o n\xE3o autenticada.");
+    EXPECT_FALSE(refused.Authenticate("AAAAAAAAAAAAAAAAAAAAAAA"));
     EXPECT_TRUE(idle.WaitClosed(kCloseWait));
     EXPECT_TRUE(refused.WaitClosed(kCloseWait));
     std::this_thread::sleep_for(milliseconds(1500));

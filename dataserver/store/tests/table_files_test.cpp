@@ -117,9 +117,12 @@ TEST_F(TableFilesTest, ARecordFileWrittenThroughTheServerJoinsItsTableAtTheNextE
 
 TEST(SessionEntries, OneSessionHoldsAtMostItsLimitOfEntries) {
     TempFolder folder;
-    BlockRegistry registry(folder.Path(), 2);
+    RegistryLimits limits;
+    limits.IdleTables = 2;
+    limits.SessionEntries = 300;
+    BlockRegistry registry(folder.Path(), limits);
     std::vector<int> entries;
-    for (std::size_t n = 0; n < kMaxSessionEntries; ++n)
+    for (std::size_t n = 0; n < limits.SessionEntries; ++n)
         entries.push_back(registry.Enter(1, "T", ""));
     EXPECT_THROW(registry.Enter(1, "T", ""), StoreError);
     EXPECT_THROW(registry.Enter(1, "U", "u.dat"), StoreError);
