@@ -239,7 +239,17 @@ TEST_P(Faults, EndTheTransferOnceAndCloseTheFile) {
     EXPECT_EQ(outcome.code, c.code);
     EXPECT_EQ(outcome.answer, c.answer);
     if (c.message != nullptr) {
-        EXPECT_EQ(messages.KindsAndTexts(), std::vector<std::string>{c.message});
+        std::vector<std::string> shown = messages.KindsAndTexts();
+        if (c.fault == Fault::Drop) {
+            // A peer that drops with our request unread resets the connection
+            // at times instead of closing it; the reset is then shown too, as
+            // the reception error it is, before the operation's one error.
+            const std::string reset =
+                "E:Erro no Cliente de Dados.\rCategoria : Recep\xE7\xE3o de dados.";
+            std::erase_if(shown,
+                          [&](const std::string& text) { return text.rfind(reset, 0) == 0; });
+        }
+        EXPECT_EQ(shown, std::vector<std::string>{c.message});
     } else {
         EXPECT_TRUE(messages.Entries().empty());
     }
