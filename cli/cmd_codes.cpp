@@ -3,7 +3,6 @@
 #include "cli/commands.h"
 #include "filestore/qd_arquivos_diversos_idf.h"
 #include "foundation/file_store_codes.h"
-#include "foundation/message_port.h"
 #include "foundation/text_rules.h"
 #include "messaging/kovra_assunto.h"
 
@@ -28,15 +27,10 @@ std::string KindsText(int16_t department, int16_t periodicity) {
 
 ExitCode RunSubjects(CommandContext& context) {
     Session& session = context.Work;
-    tBlocoRegKovraAssunto subjects(&session.Client());
-    if (!subjects.OpenAndLoad()) {
-        ShowError("Tabela : Assuntos : N\xE3o Conectada.");
+    tBlocoRegKovraAssunto offered(&session.Client());
+    if (!LoadOfferedSubjects(session.Client(), session.User().Departments, offered)) {
         return session.FailureCode();
     }
-    // Those of the user's departments, as the conversation data dialog offers them.
-    tBlocoRegKovraAssunto offered(&session.Client());
-    FilterByDepartments(subjects, session.User().Departments, offered);
-    subjects.Close();
     Output& out = context.Out;
     JsonWriter& json = out.Writer();
     json.BeginObject().Key("subjects").BeginArray();

@@ -80,14 +80,10 @@ ExitCode RunNewTopic(CommandContext& context) {
         LineText(kComplementField, Trim(context.Args.Complement));
     if (!complement) return kExitRefused;
     if (!work.Open(false)) return session.FailureCode();
-    tBlocoRegKovraAssunto subjects(&session.Client());
-    if (!subjects.OpenAndLoad()) {
-        ShowError("Tabela : Assuntos : N\xE3o Conectada.");
+    tBlocoRegKovraAssunto offered(&session.Client());
+    if (!LoadOfferedSubjects(session.Client(), session.User().Departments, offered)) {
         return session.FailureCode();
     }
-    tBlocoRegKovraAssunto offered(&session.Client());
-    FilterByDepartments(subjects, session.User().Departments, offered);
-    subjects.Close();
 
     const TopicRequest request{context.Args.Subject.value_or(0),
                                context.Args.ReferencePeriod.value_or(Period{}), *complement};

@@ -6,6 +6,7 @@
 
 #include "foundation/comma_list.h"
 #include "foundation/file_store_codes.h"
+#include "foundation/message_port.h"
 #include "foundation/number_text.h"
 #include "foundation/text_rules.h"
 #include "masterdata/key_texts.h"
@@ -195,6 +196,17 @@ bool Self::Store(tRegKovraAssunto& subject, bool isNew) {
     if (!Write(record.data(), false, true)) return false;
     const int32_t at = PositionOfHandle(subject.Handle);
     if (at >= 0) Reposition(record.data(), at, true);
+    return true;
+}
+
+bool LoadOfferedSubjects(TCD& client, uint16_t departments, tBlocoRegKovraAssunto& offered) {
+    tBlocoRegKovraAssunto subjects(&client);
+    if (!subjects.OpenAndLoad()) {
+        ShowError("Tabela : Assuntos : N\xE3o Conectada.");
+        return false;
+    }
+    FilterByDepartments(subjects, departments, offered);
+    subjects.Close();
     return true;
 }
 

@@ -84,6 +84,12 @@ class tBlocoRegKovraAssunto : public tBlocoRegClienteBC {
 void FilterByDepartments(const tBlocoRegKovraAssunto& source, uint16_t departments,
                          tBlocoRegKovraAssunto& target);
 
+// The subjects offered to a user of these departments, as the conversation
+// data dialog offers them: the table is loaded, filtered into offered and
+// closed. False, with "Tabela : Assuntos : Não Conectada." shown, when it
+// could not be loaded.
+bool LoadOfferedSubjects(TCD& client, uint16_t departments, tBlocoRegKovraAssunto& offered);
+
 // The checks of the subject data window: the messages, each ending with a
 // carriage return, empty when the subject may be stored. For a new subject that
 // passes the code checks, its key becomes CodeKey(code). The text is made one
