@@ -53,12 +53,25 @@ OfficeStore::OfficeStore(const std::filesystem::path& root, const StoreLimits& l
             DiskLimits{limits.FreeSpaceFloor, limits.OfficeQuotaBytes, limits.SessionQuotaBytes}),
       raw_(PreparedDatabase(root)),
       files_(registry_, &disk_),
-      blocks_(registry_, &disk_) {}
+      blocks_(registry_, &disk_),
+      warmer_(registry_, lock_, waiting_) {
+    warmer_.Start();
+}
+
+OfficeStore::~OfficeStore() = default;
 
 void OfficeStore::OpenSession(int) {}
 
+// Counted while waiting, so that the tables opened ahead step aside.
+std::unique_lock<std::mutex> OfficeStore::Lock() {
+    ++waiting_;
+    std::unique_lock guard(lock_);
+    --waiting_;
+    return guard;
+}
+
 void OfficeStore::CloseSession(int session) {
-    std::lock_guard guard(lock_);
+    auto guard = Lock();
     files_.CloseSession(session);
     disk_.CloseSession(session);
     raw_.CloseSession(session);
@@ -67,7 +80,7 @@ void OfficeStore::CloseSession(int session) {
 
 ReplyEnvelope OfficeStore::Handle(int session, const RequestEnvelope& request,
                                   const std::function<void()>& keepAlive) {
-    std::lock_guard guard(lock_);
+    auto guard = Lock();
     try {
         return Dispatch(session, request, keepAlive);
     } catch (const StoreError& error) {
