@@ -57,7 +57,7 @@ class OneRequestAtATimeTest : public ClientFixture {
             case 69:
                 return session.Reply(number, 0,
                                      FileReply(kFileNumber, static_cast<int32_t>(kContent.size())));
-            case 80:
+            case 73:
                 return session.Reply(number, 0, FileReply(1, 0));
             case 77: {
                 const size_t wanted = std::stoul(*request.Find("SDINTEGER"));
@@ -92,7 +92,7 @@ TEST_F(OneRequestAtATimeTest, ADownloadKeepsOnePieceOnTheWireUnlessTheInstallati
     EXPECT_EQ(Download(stream), std::optional<bool>(true));
     EXPECT_EQ(stream, kContent);
     EXPECT_EQ(refused, 0);
-    EXPECT_TRUE(messages.Entries().empty());
+    EXPECT_EQ(messages.KindsAndTexts(), std::vector<std::string>{});
 }
 
 TEST_F(OneRequestAtATimeTest, MorePiecesInFlightAreWhatSuchAServerRefuses) {
@@ -101,7 +101,7 @@ TEST_F(OneRequestAtATimeTest, MorePiecesInFlightAreWhatSuchAServerRefuses) {
     std::string stream;
     EXPECT_EQ(Download(stream), std::nullopt);
     EXPECT_GE(refused, 1);
-    EXPECT_TRUE(messages.Contains('E', "Pedido antes da resposta do anterior."));
+    EXPECT_TRUE(messages.Contains('E', "AIRead\rPedido antes da resposta do anterior."));
 }
 
 }  // namespace
