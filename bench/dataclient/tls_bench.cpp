@@ -106,7 +106,20 @@ double DownloadMBs(TCD& client, const std::string& bytes, int piecesInFlight) {
     return Median(rates);
 }
 
-int Run() {
+// Only TLS downloads, many rounds: the figures to profile when TLS falls behind.
+int RunTlsDownloads(const testing_support::DataServerProcess& server, BenchClient& tls) {
+    const std::string bytes = RandomBytes(kTransferBytes);
+    if (!tls.client.WriteStreamToFile("BenchTls.bin", bytes)) std::printf("upload failed\n");
+    std::vector<double> rates;
+    for (int i = 0; i < 5; ++i)
+        rates.push_back(DownloadMBs(tls.client, bytes, 2));
+    std::printf("TLS download, two pieces in flight, 35 rounds: median of medians %.0f MB/s\n",
+                Median(rates));
+    (void)server;
+    return 0;
+}
+
+int Run(bool tlsDownloadsOnly) {
     testing_support::DataServerProcess server(testing_support::DataServerProcess::Options{
         .Demo = false, .ExtraSettings = {}, .Tls = true});
     BenchClient plain(server, false, "kovra-bench-plain");
@@ -115,6 +128,7 @@ int Run() {
         std::printf("could not connect to kovra-dataserver\n");
         return 1;
     }
+    if (tlsDownloadsOnly) return RunTlsDownloads(server, tls);
 
     const double plainTrip = RoundTripMedianMicros(plain.client);
     const double tlsTrip = RoundTripMedianMicros(tls.client);
@@ -148,6 +162,7 @@ int Run() {
 }  // namespace
 }  // namespace kovra::bench
 
-int main() {
-    return kovra::bench::Run();
+// With "tls-downloads", only TLS downloads (for a profiler).
+int main(int argc, char** argv) {
+    return kovra::bench::Run(argc > 1 && std::string(argv[1]) == "tls-downloads");
 }
