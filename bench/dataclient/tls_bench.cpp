@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,8 @@
 #include "dataclient/record_block.h"
 #include "dataclient/tcd.h"
 #include "tests/support/data_server_process.h"
+
+#include <unistd.h>
 
 namespace kovra::bench {
 namespace {
@@ -106,16 +109,39 @@ double DownloadMBs(TCD& client, const std::string& bytes, int piecesInFlight) {
     return Median(rates);
 }
 
+// User plus system CPU seconds of a process, by its /proc entry.
+double CpuSeconds(const std::string& process) {
+    std::ifstream stat("/proc/" + process + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    std::istringstream fields(line.substr(line.rfind(')') + 2));
+    std::string field;
+    double ticks = 0;
+    for (int i = 1; i <= 13 && fields >> field; ++i) {
+        if (i >= 12) ticks += std::stod(field);
+    }
+    return ticks / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
 // Only TLS downloads, many rounds: the figures to profile when TLS falls behind.
 int RunTlsDownloads(const testing_support::DataServerProcess& server, BenchClient& tls) {
     const std::string bytes = RandomBytes(kTransferBytes);
     if (!tls.client.WriteStreamToFile("BenchTls.bin", bytes)) std::printf("upload failed\n");
     std::vector<double> rates;
+    const double ownCpu = CpuSeconds("self");
+    const double serverCpu = CpuSeconds(std::to_string(server.Pid()));
+    const auto start = Clock::now();
     for (int i = 0; i < 5; ++i)
         rates.push_back(DownloadMBs(tls.client, bytes, 2));
+    const double wall = std::chrono::duration<double>(Clock::now() - start).count();
     std::printf("TLS download, two pieces in flight, 35 rounds: median of medians %.0f MB/s\n",
                 Median(rates));
-    (void)server;
+    const double downloads = 5.0 * kRounds;
+    std::printf("  CPU per download: client %.0f ms, server %.0f ms (busy %.0f%% and %.0f%%)\n",
+                (CpuSeconds("self") - ownCpu) * 1000 / downloads,
+                (CpuSeconds(std::to_string(server.Pid())) - serverCpu) * 1000 / downloads,
+                (CpuSeconds("self") - ownCpu) * 100 / wall,
+                (CpuSeconds(std::to_string(server.Pid())) - serverCpu) * 100 / wall);
     return 0;
 }
 
