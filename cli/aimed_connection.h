@@ -1,8 +1,8 @@
 #pragma once
 // The data client's connection for kovra-cli: the standard Asio connection,
 // aimed at the address and port given on the command line when there are
-// any. The data client reads the workstation settings again at every
-// connect, so the override has to sit where the connection is opened.
+// any (with TLS or not, as the data client asks). The data client reads the workstation settings
+// again at every connect, so the override has to sit where the connection is opened.
 //
 // Thread rules: those of the connection it wraps.
 
@@ -20,7 +20,7 @@ class AimedConnection : public DataConnection {
 
     void SetHandlers(Handlers handlers) override { inner_->SetHandlers(std::move(handlers)); }
     // Opens the host and port given at creation instead of the settings' ones.
-    void OpenAsync(const std::string& host, int port) override;
+    void OpenAsync(const std::string& host, int port, const ConnectionSecurity& security) override;
     bool IsConnecting() const override { return inner_->IsConnecting(); }
     void Close() override { inner_->Close(); }
     void RunIo(std::chrono::milliseconds maxWait) override { inner_->RunIo(maxWait); }

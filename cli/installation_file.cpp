@@ -19,6 +19,10 @@ class InstallationReader : public tCfgArquivos {
                     const std::string&) override {
         if (name == "ACCESS_TOKEN") settings_.AccessToken = Trim(value);
         if (name == "SERVER_NAME") settings_.ExpectedServerName = Trim(value);
+        if (name == "TLS") settings_.UseTls = IntFromText(Trim(value)) != 0;
+        if (name == "TLS_PORT") settings_.TlsPort = IntFromText(Trim(value));
+        if (name == "TLS_FINGERPRINT") settings_.TlsFingerprint = Trim(value);
+        if (name == "PIECES_IN_FLIGHT") settings_.PiecesInFlight = IntFromText(Trim(value));
         if (name == "AUTHENTICATION_SECONDS") {
             const double seconds = RealFromText(Trim(value));
             if (seconds > 0 && seconds <= 3600) {

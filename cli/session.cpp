@@ -52,6 +52,7 @@ ExitCode Session::Connect() {
     // The status lines name what was actually dialled.
     if (host_) client_.SetAddress(*host_);
     if (port_) client_.SetPort(*port_);
+    if (port_ && client_.Installation().UseTls) client_.Installation().TlsPort = *port_;
     const auto deadline = std::chrono::steady_clock::now() + kConnectLimit;
     while (client_.Connecting() && std::chrono::steady_clock::now() < deadline)
         client_.ProcessEvents();

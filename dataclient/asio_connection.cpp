@@ -9,6 +9,7 @@
 #include <deque>
 
 #include "dataclient/socket_error.h"
+#include "dataclient/tls_channel.h"
 
 namespace kovra {
 namespace {
@@ -19,7 +20,7 @@ constexpr int kSendRoomWaitMs = 50;
 
 enum class Phase { kClosed, kConnecting, kOpen };
 
-enum class EventKind { kConnected, kReadable, kError };
+enum class EventKind { kConnected, kReadable, kError, kEnded, kSendFailed };
 
 struct Event {
     EventKind kind;
@@ -37,6 +38,10 @@ struct AsioConnection::State {
     asio::io_context io;
     asio::ip::tcp::resolver resolver{io};
     asio::ip::tcp::socket socket{io};
+    // With TLS, the layer over the socket once connected.
+    std::shared_ptr<TlsChannel> tls;
+    ConnectionSecurity security;
+    std::string host;
     Handlers handlers;
     Phase phase = Phase::kClosed;
     unsigned generation = 0;
@@ -44,11 +49,22 @@ struct AsioConnection::State {
     std::deque<Event> events;
 
     void Fail(unsigned gen, const std::error_code& error) {
+        FailConnect(gen, SocketErrorNumber(error));
+    }
+
+    void FailConnect(unsigned gen, int number) {
         if (gen != generation) return;
+        DropTls();
         std::error_code ignored;
         socket.close(ignored);
         phase = Phase::kClosed;
-        events.push_back({EventKind::kError, kSocketErrorConnect, SocketErrorNumber(error)});
+        events.push_back({EventKind::kError, kSocketErrorConnect, number});
+    }
+
+    void DropTls() {
+        if (!tls) return;
+        tls->Abandon();
+        tls.reset();
     }
 
     void Connect(unsigned gen, const asio::ip::tcp::resolver::results_type& endpoints) {
@@ -56,8 +72,33 @@ struct AsioConnection::State {
                             [this, gen](const std::error_code& error, const auto&) {
                                 if (gen != generation) return;
                                 if (error) return Fail(gen, error);
+                                if (security.Tls) return StartTls(gen);
                                 Opened();
                             });
+    }
+
+    // The connection opens only once the server's certificate was accepted.
+    void StartTls(unsigned gen) {
+        std::error_code ignored;
+        socket.set_option(asio::ip::tcp::no_delay(true), ignored);
+        TlsChannel::Callbacks callbacks;
+        callbacks.handshaken = [this, gen](int failure) {
+            if (gen != generation) return;
+            if (failure != 0) return FailConnect(gen, failure);
+            phase = Phase::kOpen;
+            events.push_back({EventKind::kConnected});
+        };
+        callbacks.received = [this, gen] {
+            if (gen == generation) events.push_back({EventKind::kReadable});
+        };
+        callbacks.ended = [this, gen](int number) {
+            if (gen == generation) events.push_back({EventKind::kEnded, 0, number});
+        };
+        callbacks.sendFailed = [this, gen](int number) {
+            if (gen == generation) events.push_back({EventKind::kSendFailed, 0, number});
+        };
+        tls = std::make_shared<TlsChannel>(socket, security, host, std::move(callbacks));
+        tls->Handshake(security.HandshakeTime);
     }
 
     void Opened() {
@@ -70,7 +111,7 @@ struct AsioConnection::State {
     }
 
     void ArmRead() {
-        if (readArmed || phase != Phase::kOpen) return;
+        if (tls || readArmed || phase != Phase::kOpen) return;
         readArmed = true;
         const unsigned gen = generation;
         socket.async_wait(asio::ip::tcp::socket::wait_read, [this, gen](const std::error_code& e) {
@@ -111,6 +152,7 @@ struct AsioConnection::State {
         ++generation;
         readArmed = false;
         events.clear();
+        DropTls();
         std::error_code ignored;
         resolver.cancel();
         socket.shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
@@ -128,6 +170,10 @@ struct AsioConnection::State {
                     break;
                 case EventKind::kReadable:
                     if (phase != Phase::kOpen) break;
+                    if (tls) {
+                        if (handlers.readable) handlers.readable();
+                        break;
+                    }
                     if (int errnoValue = 0; PeerGone(errnoValue)) {
                         if (errnoValue == 0) {
                             Close();
@@ -141,6 +187,17 @@ struct AsioConnection::State {
                     break;
                 case EventKind::kError:
                     if (handlers.error) handlers.error(event.category, event.number);
+                    break;
+                case EventKind::kEnded:
+                    if (phase != Phase::kOpen) break;
+                    if (event.number == 0) {
+                        Close();
+                    } else {
+                        FailOpen(kSocketErrorReceive, event.number);
+                    }
+                    break;
+                case EventKind::kSendFailed:
+                    if (phase == Phase::kOpen) FailOpen(kSocketErrorSend, event.number);
                     break;
             }
         }
@@ -158,9 +215,12 @@ void AsioConnection::SetHandlers(Handlers handlers) {
     state_->handlers = std::move(handlers);
 }
 
-void AsioConnection::OpenAsync(const std::string& host, int port) {
+void AsioConnection::OpenAsync(const std::string& host, int port,
+                               const ConnectionSecurity& security) {
     State& s = *state_;
     if (s.phase != Phase::kClosed) return;
+    s.security = security;
+    s.host = host;
     s.phase = Phase::kConnecting;
     s.events.clear();
     const unsigned gen = ++s.generation;
@@ -187,6 +247,7 @@ void AsioConnection::Close() {
 
 std::size_t AsioConnection::PendingBytes() {
     if (!IsOpen()) return 0;
+    if (state_->tls) return state_->tls->Pending();
     std::error_code error;
     const std::size_t pending = state_->socket.available(error);
     return error ? 0 : pending;
@@ -195,6 +256,7 @@ std::size_t AsioConnection::PendingBytes() {
 long AsioConnection::Read(void* destination, std::size_t count) {
     State& s = *state_;
     if (s.phase != Phase::kOpen) return -1;
+    if (s.tls) return static_cast<long>(s.tls->Read(destination, count));
     std::error_code error;
     const std::size_t got = s.socket.read_some(asio::buffer(destination, count), error);
     if (error == asio::error::would_block || error == asio::error::try_again) return 0;
@@ -212,6 +274,7 @@ long AsioConnection::Read(void* destination, std::size_t count) {
 long AsioConnection::Send(const void* source, std::size_t count) {
     State& s = *state_;
     if (s.phase != Phase::kOpen) return -1;
+    if (s.tls) return SendTls(source, count);
     std::error_code error;
     const std::size_t sent = s.socket.write_some(asio::buffer(source, count), error);
     if (error == asio::error::would_block || error == asio::error::try_again) {
@@ -224,6 +287,20 @@ long AsioConnection::Send(const void* source, std::size_t count) {
         return -1;
     }
     return static_cast<long>(sent);
+}
+
+// The bytes are queued and written by the TLS layer as the I/O runs; when
+// the queue is full, the I/O runs here a while so that it empties.
+long AsioConnection::SendTls(const void* source, std::size_t count) {
+    State& s = *state_;
+    const std::size_t taken = s.tls->Queue(source, count);
+    if (s.io.stopped()) s.io.restart();
+    if (taken == 0) {
+        s.io.run_one_for(std::chrono::milliseconds(kSendRoomWaitMs));
+    } else {
+        s.io.poll();
+    }
+    return static_cast<long>(taken);
 }
 
 void AsioConnection::RunIo(std::chrono::milliseconds maxWait) {

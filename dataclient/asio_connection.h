@@ -1,7 +1,7 @@
 #pragma once
 // DataConnection over a standalone-Asio TCP socket in non-blocking mode, with
-// its own io_context. Single-threaded: every call and every notification
-// happens on the thread that drives RunIo/PollIo (the UI thread).
+// its own io_context; with TLS when the security asks for it (tls_channel.h). Single-threaded:
+// every call and every notification happens on the thread that drives RunIo/PollIo (the UI thread).
 
 #include <memory>
 
@@ -17,7 +17,7 @@ class AsioConnection : public DataConnection {
     AsioConnection& operator=(const AsioConnection&) = delete;
 
     void SetHandlers(Handlers handlers) override;
-    void OpenAsync(const std::string& host, int port) override;
+    void OpenAsync(const std::string& host, int port, const ConnectionSecurity& security) override;
     bool IsConnecting() const override;
     bool IsOpen() const override;
     void Close() override;
@@ -30,6 +30,8 @@ class AsioConnection : public DataConnection {
     int NativeHandle() const override;
 
   private:
+    long SendTls(const void* source, std::size_t count);
+
     struct State;
     std::shared_ptr<State> state_;
 };

@@ -17,6 +17,16 @@
 
 namespace kovra {
 
+// How a connection protects its bytes.
+struct ConnectionSecurity {
+    bool Tls = false;
+    // With TLS: the SHA-256 fingerprint of the one certificate accepted; when
+    // empty, the system's trusted authorities and the host name decide.
+    std::string PinnedFingerprint;
+    // The longest the TLS handshake may take after the TCP connect.
+    std::chrono::milliseconds HandshakeTime{10000};
+};
+
 class DataConnection : public ByteConnection {
   public:
     struct Handlers {
@@ -33,8 +43,12 @@ class DataConnection : public ByteConnection {
 
     virtual void SetHandlers(Handlers handlers) = 0;
 
-    // Starts resolving and connecting; the answer comes through the handlers.
-    virtual void OpenAsync(const std::string& host, int port) = 0;
+    // Starts resolving and connecting (and, with TLS, the handshake); the
+    // answer comes through the handlers. The connection counts as open only
+    // once a TLS server has proved itself; a refused certificate is an error
+    // of the connect.
+    virtual void OpenAsync(const std::string& host, int port,
+                           const ConnectionSecurity& security) = 0;
     virtual bool IsConnecting() const = 0;
     virtual void Close() = 0;
 

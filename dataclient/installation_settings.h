@@ -1,7 +1,9 @@
 #pragma once
 // What an installation of the programs knows about its office's data server
 // beyond address and port: the access token the server expects at
-// authentication and the name it must answer with. The programs fill it (from
+// authentication, the name it must answer with, whether the way to it is
+// protected by TLS (and which certificate to accept), and how many file
+// pieces it takes in flight. The programs fill it (from
 // their installation's configuration); nothing here is built into a program.
 
 #include <cstdint>
@@ -19,6 +21,18 @@ struct InstallationSettings {
     // given up as no data server (no question asked: a data server answers
     // at once).
     int32_t AuthenticationReplyMs = 10000;
+    // Speak TLS with the data server: on TlsPort when above 0, else on the
+    // workstation's port. Never falls back to plain.
+    bool UseTls = false;
+    int32_t TlsPort = 0;
+    // SHA-256 fingerprint of the server's certificate ("AB:CD:..."): when set,
+    // that certificate and no other is accepted; when empty, the certificate
+    // must come from an authority the system trusts, for the server's name.
+    std::string TlsFingerprint;
+    // Pieces of a download kept on the wire at once. One request at a time
+    // is what every data server takes; more only when the office's own
+    // server says it takes them (its workstation settings).
+    int32_t PiecesInFlight = 1;
 };
 
 }  // namespace kovra

@@ -157,6 +157,11 @@ int32_t TCD::WriteFile(int32_t file, int32_t count, const char* source) {
     return written;
 }
 
+size_t TCD::DownloadPiecesInFlight() const {
+    constexpr int32_t kMostPiecesInFlight = 8;
+    return static_cast<size_t>(std::clamp(installation_.PiecesInFlight, 1, kMostPiecesInFlight));
+}
+
 bool TCD::RunPieces(int command, size_t inFlight,
                     const std::function<int32_t(RequestEnvelope&)>& next,
                     const std::function<bool(int32_t, const IndividualFileReply&)>& take) {
@@ -238,7 +243,7 @@ bool TCD::ReadPiecesToStream(const OpenedFile& opened, std::string& stream,
     // (the server reads on from where the short piece ended).
     int64_t asked = 0;
     const bool whole = RunPieces(
-        77, kDownloadPiecesInFlight,
+        77, DownloadPiecesInFlight(),
         [&](RequestEnvelope& request) {
             if (asked >= opened.Size) return 0;
             const auto piece =

@@ -63,6 +63,9 @@ constexpr NumberText kDescriptions[] = {
     {11002, "Tente novamente"},
     {11003, "Inrecuperavel"},
     {11004, "N\xE3o h\xE1 dados"},
+    {20001, "Certificado do servidor de dados difere do definido na instala\xE7\xE3o"},
+    {20002, "Certificado do servidor de dados n\xE3o reconhecido"},
+    {20003, "Falha na conex\xE3o segura (TLS) com o servidor de dados"},
 };
 
 // errno values and the Windows socket numbers of the same conditions.

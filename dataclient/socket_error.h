@@ -19,6 +19,13 @@ enum SocketErrorCategory : int {
     kSocketErrorAccept = 5,
 };
 
+// Failures of a TLS connect, numbered after the Windows ones.
+enum TlsErrorNumber : int {
+    kTlsFingerprintMismatch = 20001,   // not the certificate pinned in the installation
+    kTlsCertificateUntrusted = 20002,  // no trusted authority vouches for it, or not this host's
+    kTlsHandshakeFailed = 20003,       // the peer does not speak TLS, or broke off
+};
+
 std::string SocketErrorCategoryText(int category);
 
 // Short description of a (Windows-numbered) error; empty for numbers not known.

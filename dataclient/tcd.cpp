@@ -67,8 +67,20 @@ void TCD::Activate() {
     if (connecting_ || connection_->IsOpen() || connection_->IsConnecting()) return;
     connecting_ = true;
     LoadSettings();
-    connection_->OpenAsync(address_, port_);
+    connection_->OpenAsync(address_, ConnectPort(), Security());
     if (OnStatusChanged) OnStatusChanged(*this);
+}
+
+int TCD::ConnectPort() const {
+    return installation_.UseTls && installation_.TlsPort > 0 ? installation_.TlsPort : port_;
+}
+
+ConnectionSecurity TCD::Security() const {
+    ConnectionSecurity security;
+    security.Tls = installation_.UseTls;
+    security.PinnedFingerprint = installation_.TlsFingerprint;
+    security.HandshakeTime = std::chrono::milliseconds(installation_.AuthenticationReplyMs);
+    return security;
 }
 
 void TCD::Deactivate() {
@@ -169,7 +181,7 @@ void TCD::StatusLines(std::vector<std::string>& lines) const {
         if (!serverName_.empty()) server += "   " + serverName_;
         if (serverVersion_ > 0) server += " " + TwoDecimals(serverVersion_);
         lines.push_back(server);
-        lines.push_back("Porta : " + std::to_string(port_));
+        lines.push_back("Porta : " + std::to_string(ConnectPort()));
         const std::string description = Trim(serverDescription_);
         if (!description.empty()) lines.push_back(description);
     }

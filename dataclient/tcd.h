@@ -3,7 +3,9 @@
 // office's data server. It owns the connection, authenticates right after
 // connecting, and issues one numbered request at a time, waiting for its reply
 // while the event pump keeps the program responsive. Whole-file transfers are
-// one operation to their callers but keep a few pieces on the wire.
+// one operation to their callers; downloads may keep more than one piece on
+// the wire when the installation settings allow it. The connection is plain
+// TCP or TLS, as the installation settings say.
 //
 // Thread rules: everything, the connection's notifications included, runs on
 // the thread that calls it (the UI thread). A request made while another one
@@ -69,6 +71,12 @@ class TCD {
     void SetAddress(std::string_view address);
     int Port() const { return port_; }
     void SetPort(int port) { port_ = port; }
+    // The port Activate dials: the installation's TLS port when it uses TLS
+    // and names one, else Port.
+    int ConnectPort() const;
+    // TLS or plain, and how the server's certificate is checked: from the
+    // installation settings.
+    ConnectionSecurity Security() const;
     // Folder of "propriedadesclientedados.ini" and "servidores.TXT"; the user's
     // data folder unless set.
     const std::filesystem::path& WorkingFolder() const { return workingFolder_; }
@@ -233,13 +241,14 @@ class TCD {
     // was asked for (false: the transfer ends, the pieces still on the wire
     // are abandoned).
     //
-    // Downloads keep two pieces on the wire: enough for the server to read and
-    // pack a piece while the client takes in the one before (more only hold
-    // more memory in flight, measured slower on loopback); a read the transfer
-    // abandons changes nothing. An upload sends a piece only once the one
+    // Downloads keep one piece on the wire unless the installation settings
+    // allow more (InstallationSettings::PiecesInFlight): a data server may
+    // rely on one request at a time. Our own server takes two, enough for it
+    // to read and pack a piece while the client takes in the one before; a
+    // read the transfer abandons changes nothing. An upload sends a piece only once the one
     // before was written whole, so that a short or refused write leaves the
     // file as written up to there, with nothing written after it.
-    static constexpr size_t kDownloadPiecesInFlight = 2;
+    size_t DownloadPiecesInFlight() const;
     bool RunPieces(int command, size_t inFlight,
                    const std::function<int32_t(RequestEnvelope&)>& next,
                    const std::function<bool(int32_t, const IndividualFileReply&)>& take);

@@ -24,6 +24,8 @@ constexpr std::size_t kLoginReplyBytes = std::size_t{64} << 10;
 // Buffers that one large message grew past this are given back once the
 // connection is idle.
 constexpr std::size_t kKeptBufferBytes = std::size_t{1} << 20;
+// The first byte of every TLS handshake record.
+constexpr char kTlsHandshakeRecord = 0x16;
 
 // Pieces of files of half a megabyte pass through several buffers per reply,
 // many times a second. By default the allocator hands the top of the heap
@@ -40,26 +42,31 @@ void KeepReplyMemory() {
 
 }  // namespace
 
-ClientConnection::ClientConnection(asio::ip::tcp::socket socket, int sessionId,
+ClientConnection::ClientConnection(std::unique_ptr<ConnectionStream> stream, int sessionId,
                                    RequestDispatcher& dispatcher, ConnectionLimits limits,
                                    ClosedHandler onClosed)
-    : socket_(std::move(socket)),
+    : stream_(std::move(stream)),
       session_{sessionId, false},
       dispatcher_(dispatcher),
       onClosed_(std::move(onClosed)),
       limits_(limits),
       channel_(limits.ReceiveBytes, limits.UnpackedBytes, limits.WindowLog),
-      loginTimer_(socket_.get_executor()) {
+      loginTimer_(stream_->Executor()) {
     KeepReplyMemory();
     ApplySessionLimits();
 }
 
 void ClientConnection::Start() {
-    asio::error_code ignored;
-    socket_.set_option(asio::ip::tcp::no_delay(true), ignored);
-    socket_.non_blocking(true, ignored);
+    // The login time also bounds the TLS handshake.
     ArmLoginTimer();
-    ReadMore();
+    stream_->Start([self = shared_from_this()](const asio::error_code& error) {
+        if (self->closed_) return;
+        if (error) {
+            self->Close();
+            return;
+        }
+        self->ReadMore();
+    });
 }
 
 void ClientConnection::ArmLoginTimer() {
@@ -86,9 +93,7 @@ void ClientConnection::Close() {
     if (closed_) return;
     closed_ = true;
     loginTimer_.cancel();
-    asio::error_code ignored;
-    socket_.shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
-    socket_.close(ignored);
+    stream_->Close();
     // A "still working" reply that fails to go out closes the connection from
     // inside the store's Handle; the store must not be re-entered to end the
     // session until Handle has returned.
@@ -105,7 +110,7 @@ void ClientConnection::NotifyClosed() {
 void ClientConnection::ReadMore() {
     if (closed_ || reading_ || OutgoingBacklogged()) return;
     reading_ = true;
-    socket_.async_read_some(
+    stream_->AsyncReadSome(
         asio::buffer(readBuffer_),
         [self = shared_from_this()](const asio::error_code& error, std::size_t count) {
             self->OnRead(error, count);
@@ -118,6 +123,13 @@ void ClientConnection::OnRead(const asio::error_code& error, std::size_t count) 
     if (error || !ReceiveAllowed(count)) {
         Close();
         return;
+    }
+    if (!receivedAny_ && count > 0) {
+        receivedAny_ = true;
+        if (!stream_->Secure() && readBuffer_[0] == kTlsHandshakeRecord) {
+            Close();
+            return;
+        }
     }
     try {
         channel_.Append(readBuffer_.data(), count);
@@ -209,8 +221,8 @@ void ClientConnection::Send(const ReplyEnvelope& reply) {
 void ClientConnection::Flush() {
     if (closed_ || writing_ || pending_.Empty()) return;
     asio::error_code error;
-    auto written = socket_.write_some(asio::buffer(pending_.Data(), pending_.Size()), error);
-    if (error && error != asio::error::would_block && error != asio::error::try_again) {
+    auto written = stream_->WriteNow(asio::buffer(pending_.Data(), pending_.Size()), error);
+    if (error) {
         Close();
         return;
     }
@@ -218,10 +230,10 @@ void ClientConnection::Flush() {
     if (pending_.Empty()) return;
     writing_ = true;
     inFlight_.Swap(pending_);
-    asio::async_write(socket_, asio::buffer(inFlight_.Data(), inFlight_.Size()),
-                      [self = shared_from_this()](const asio::error_code& error, std::size_t) {
-                          self->OnWritten(error);
-                      });
+    stream_->AsyncWrite(asio::buffer(inFlight_.Data(), inFlight_.Size()),
+                        [self = shared_from_this()](const asio::error_code& error, std::size_t) {
+                            self->OnWritten(error);
+                        });
 }
 
 void ClientConnection::OnWritten(const asio::error_code& error) {

@@ -10,6 +10,10 @@
 // answering the requests already received goes on; both resume once the
 // queue has gone out.
 //
+// A plain connection whose first byte opens a TLS handshake is a workstation
+// set up for TLS on the wrong port: it is closed at once, so that its
+// handshake fails now instead of when its login time runs out.
+//
 // Until the connection has authenticated it may send only small frames, has
 // one request answered at a time (the next waits until the client has taken
 // the reply), may ask nothing but to authenticate and must do so within its
@@ -28,6 +32,7 @@
 #include <memory>
 #include <string>
 
+#include "dataserver/connection_stream.h"
 #include "dataserver/frame_channel.h"
 #include "dataserver/request_dispatcher.h"
 
@@ -44,8 +49,9 @@ class ClientConnection : public std::enable_shared_from_this<ClientConnection> {
   public:
     using ClosedHandler = std::function<void(int sessionId)>;
 
-    ClientConnection(asio::ip::tcp::socket socket, int sessionId, RequestDispatcher& dispatcher,
-                     ConnectionLimits limits, ClosedHandler onClosed);
+    ClientConnection(std::unique_ptr<ConnectionStream> stream, int sessionId,
+                     RequestDispatcher& dispatcher, ConnectionLimits limits,
+                     ClosedHandler onClosed);
     ClientConnection(const ClientConnection&) = delete;
     ClientConnection& operator=(const ClientConnection&) = delete;
 
@@ -71,7 +77,7 @@ class ClientConnection : public std::enable_shared_from_this<ClientConnection> {
     void NotifyClosed();
     void ReleaseIfIdle();
 
-    asio::ip::tcp::socket socket_;
+    std::unique_ptr<ConnectionStream> stream_;
     SessionState session_;
     RequestDispatcher& dispatcher_;
     ClosedHandler onClosed_;
@@ -82,6 +88,7 @@ class ClientConnection : public std::enable_shared_from_this<ClientConnection> {
     std::string envelope_;  // reused for every reply
     WireBytes pending_;     // framed bytes not yet handed to the socket
     WireBytes inFlight_;    // framed bytes of the asynchronous write under way
+    bool receivedAny_ = false;
     bool reading_ = false;
     bool writing_ = false;
     bool closed_ = false;

@@ -27,39 +27,81 @@ DataServer::DataServer(const ServerSettings& settings, RequestHandler handler, S
 
 DataServer::~DataServer() = default;
 
-std::string DataServer::Listen(const std::string& address, int port) {
+namespace {
+
+std::string Bind(asio::io_context& io, asio::ip::tcp::acceptor& acceptor,
+                 const std::string& address, int port) {
     asio::error_code error;
-    asio::ip::tcp::resolver resolver(io_);
+    asio::ip::tcp::resolver resolver(io);
     auto endpoints = resolver.resolve(address, std::to_string(port), error);
     if (error || endpoints.empty()) {
         return "cannot resolve address " + address + ": " + error.message();
     }
     auto endpoint = endpoints.begin()->endpoint();
     std::string where = address + ":" + std::to_string(port);
-    if (acceptor_.open(endpoint.protocol(), error))
+    if (acceptor.open(endpoint.protocol(), error))
         return "cannot listen on " + where + ": " + error.message();
-    acceptor_.set_option(asio::socket_base::reuse_address(true), error);
-    if (acceptor_.bind(endpoint, error)) {
+    acceptor.set_option(asio::socket_base::reuse_address(true), error);
+    if (acceptor.bind(endpoint, error)) {
         return "cannot listen on " + where + ": " + ExplainBindFailure(error, port);
     }
-    if (acceptor_.listen(asio::socket_base::max_listen_connections, error)) {
+    if (acceptor.listen(asio::socket_base::max_listen_connections, error)) {
         return "cannot listen on " + where + ": " + error.message();
     }
     return {};
 }
 
-std::string DataServer::ListeningOn() const {
+std::string BoundTo(const asio::ip::tcp::acceptor& acceptor) {
     asio::error_code error;
-    auto endpoint = acceptor_.local_endpoint(error);
+    auto endpoint = acceptor.local_endpoint(error);
     if (error) return {};
     return endpoint.address().to_string() + ":" + std::to_string(endpoint.port());
+}
+
+// TLS 1.2 and newer only; the certificate and key must belong together.
+std::string PrepareTls(asio::ssl::context& tls, const std::filesystem::path& certificateFile,
+                       const std::filesystem::path& keyFile) {
+    asio::error_code error;
+    tls.set_options(asio::ssl::context::default_workarounds | asio::ssl::context::no_sslv2 |
+                        asio::ssl::context::no_sslv3 | asio::ssl::context::no_tlsv1 |
+                        asio::ssl::context::no_tlsv1_1 | asio::ssl::context::single_dh_use,
+                    error);
+    if (tls.use_certificate_chain_file(certificateFile.string(), error)) {
+        return "cannot use the certificate " + certificateFile.string() + ": " + error.message();
+    }
+    if (tls.use_private_key_file(keyFile.string(), asio::ssl::context::pem, error)) {
+        return "cannot use the key " + keyFile.string() + ": " + error.message();
+    }
+    return {};
+}
+
+}  // namespace
+
+std::string DataServer::Listen(const std::string& address, int port) {
+    return Bind(io_, acceptor_, address, port);
+}
+
+std::string DataServer::ListenTls(const std::string& address, int port,
+                                  const std::filesystem::path& certificateFile,
+                                  const std::filesystem::path& keyFile) {
+    auto error = PrepareTls(tls_, certificateFile, keyFile);
+    return error.empty() ? Bind(io_, tlsAcceptor_, address, port) : error;
+}
+
+std::string DataServer::ListeningOn() const {
+    return BoundTo(acceptor_);
+}
+
+std::string DataServer::ListeningWithTlsOn() const {
+    return BoundTo(tlsAcceptor_);
 }
 
 void DataServer::Run() {
     signals_.async_wait([this](const asio::error_code& error, int) {
         if (!error) Stop();
     });
-    Accept();
+    Accept(acceptor_);
+    if (tlsAcceptor_.is_open()) Accept(tlsAcceptor_);
     io_.run();
 }
 
@@ -68,8 +110,10 @@ void DataServer::Stop() {
     stopping_ = true;
     asio::error_code ignored;
     acceptor_.close(ignored);
+    tlsAcceptor_.close(ignored);
     signals_.cancel(ignored);
     acceptRetry_.cancel();
+    tlsAcceptRetry_.cancel();
     // Closing a connection removes it from the map: work on a copy.
     std::vector<std::shared_ptr<ClientConnection>> open;
     for (auto& [id, connection] : connections_)
@@ -79,18 +123,21 @@ void DataServer::Stop() {
     io_.stop();
 }
 
-void DataServer::Accept() {
-    acceptor_.async_accept([this](const asio::error_code& error, asio::ip::tcp::socket socket) {
-        OnAccepted(error, std::move(socket));
-    });
+void DataServer::Accept(asio::ip::tcp::acceptor& acceptor) {
+    acceptor.async_accept(
+        [this, &acceptor](const asio::error_code& error, asio::ip::tcp::socket socket) {
+            OnAccepted(acceptor, error, std::move(socket));
+        });
 }
 
-void DataServer::OnAccepted(const asio::error_code& error, asio::ip::tcp::socket socket) {
+void DataServer::OnAccepted(asio::ip::tcp::acceptor& acceptor, const asio::error_code& error,
+                            asio::ip::tcp::socket socket) {
     if (stopping_ || error == asio::error::operation_aborted) return;
     if (error) {
-        acceptRetry_.expires_after(kAcceptRetryPause);
-        acceptRetry_.async_wait([this](const asio::error_code& waitError) {
-            if (!waitError && !stopping_) Accept();
+        auto& retry = &acceptor == &tlsAcceptor_ ? tlsAcceptRetry_ : acceptRetry_;
+        retry.expires_after(kAcceptRetryPause);
+        retry.async_wait([this, &acceptor](const asio::error_code& waitError) {
+            if (!waitError && !stopping_) Accept(acceptor);
         });
         return;
     }
@@ -103,7 +150,7 @@ void DataServer::OnAccepted(const asio::error_code& error, asio::ip::tcp::socket
         if (fromPeer == 0) connectionsFrom_.erase(peer);
         asio::error_code ignored;
         socket.close(ignored);
-        Accept();
+        Accept(acceptor);
         return;
     }
     ++fromPeer;
@@ -116,12 +163,14 @@ void DataServer::OnAccepted(const asio::error_code& error, asio::ip::tcp::socket
     limits.ReceiveBytes = settings_.MaxUnpackedBytes + (std::size_t{1} << 20);
     limits.LoginTime = std::chrono::seconds(settings_.LoginSeconds);
     limits.WindowLog = settings_.WindowLog;
+    auto stream = &acceptor == &tlsAcceptor_ ? TlsStream(std::move(socket), tls_)
+                                             : PlainStream(std::move(socket));
     auto connection =
-        std::make_shared<ClientConnection>(std::move(socket), sessionId, dispatcher_, limits,
+        std::make_shared<ClientConnection>(std::move(stream), sessionId, dispatcher_, limits,
                                            [this](int id) { OnConnectionClosed(id); });
     connections_.emplace(sessionId, connection);
     connection->Start();
-    Accept();
+    Accept(acceptor);
 }
 
 void DataServer::OnConnectionClosed(int sessionId) {

@@ -1,5 +1,6 @@
 // The data server's network side: one Asio event loop that accepts clients on
-// a TCP address and serves every connection, each request to completion in
+// a TCP address, and with TLS on a second port when asked, and serves every
+// connection (the same requests and replies on both), each request to completion in
 // arrival order. At most MAX_CONNECTIONS connections are served at once, and
 // MAX_CONNECTIONS_PER_ADDRESS from one remote address; one past either is
 // closed as soon as it is accepted. Runs until Stop, SIGINT or SIGTERM, then closes every
@@ -10,6 +11,8 @@
 #pragma once
 
 #include <asio.hpp>
+#include <asio/ssl.hpp>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -35,15 +38,21 @@ class DataServer {
 
     // Binds and listens; answers an error text (one line), empty on success.
     std::string Listen(const std::string& address, int port);
+    // The same with TLS, with the certificate (chain) and key of the PEM files.
+    std::string ListenTls(const std::string& address, int port,
+                          const std::filesystem::path& certificateFile,
+                          const std::filesystem::path& keyFile);
     // The bound address and port, once listening ("127.0.0.1:40123").
     std::string ListeningOn() const;
+    std::string ListeningWithTlsOn() const;
 
     void Run();
     void Stop();
 
   private:
-    void Accept();
-    void OnAccepted(const asio::error_code& error, asio::ip::tcp::socket socket);
+    void Accept(asio::ip::tcp::acceptor& acceptor);
+    void OnAccepted(asio::ip::tcp::acceptor& acceptor, const asio::error_code& error,
+                    asio::ip::tcp::socket socket);
     void OnConnectionClosed(int sessionId);
 
     const ServerSettings& settings_;
@@ -51,8 +60,11 @@ class DataServer {
     RequestDispatcher dispatcher_;
     asio::io_context io_{1};
     asio::ip::tcp::acceptor acceptor_{io_};
+    asio::ip::tcp::acceptor tlsAcceptor_{io_};
+    asio::ssl::context tls_{asio::ssl::context::tls_server};
     asio::signal_set signals_{io_, SIGINT, SIGTERM};
     asio::steady_timer acceptRetry_{io_};
+    asio::steady_timer tlsAcceptRetry_{io_};
     std::map<int, std::shared_ptr<ClientConnection>> connections_;
     // Connections by remote address, and each session's address.
     std::map<std::string, int> connectionsFrom_;

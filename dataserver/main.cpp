@@ -13,9 +13,12 @@
 
 #include "dataserver/access_token.h"
 #include "dataserver/data_server.h"
+#include "dataserver/owner_only_file.h"
 #include "dataserver/server_settings.h"
 #include "dataserver/store/office_service.h"
 #include "dataserver/store/sqlite_db.h"
+#include "dataserver/tls_certificate.h"
+#include "dataserver/workstation_settings.h"
 
 namespace {
 
@@ -24,7 +27,8 @@ using namespace kovra::server;
 
 constexpr const char* kUsage =
     "usage: kovra-dataserver init [--demo] DIR\n"
-    "       kovra-dataserver serve DIR [--port N] [--address A]\n"
+    "       kovra-dataserver serve DIR [--port N] [--address A] [--tls-port N|off]\n"
+    "       kovra-dataserver workstation-settings DIR\n"
     "       kovra-dataserver import-companies DIR FILE.csv\n"
     "       kovra-dataserver import-users DIR FILE.csv\n";
 
@@ -53,10 +57,38 @@ int Init(const std::vector<std::string>& args) {
     } catch (const std::exception& e) {
         return Fail(e.what());
     }
-    error = SaveSettings(dir, settings);
+    settings.TlsCertificate = kCertificateFileName;
+    settings.TlsKey = kKeyFileName;
+    error = CreateSelfSignedCertificate(dir / kCertificateFileName, dir / kKeyFileName,
+                                        settings.ServerName);
+    std::string fingerprint;
+    if (error.empty()) fingerprint = ReadCertificateFingerprint(dir / kCertificateFileName, error);
+    if (error.empty()) error = SaveSettings(dir, settings);
     if (!error.empty()) return Fail(error);
     std::cout << "office created in " << dir.string() << "; settings and access token in "
-              << SettingsPath(dir).string() << "\n";
+              << SettingsPath(dir).string() << "\n"
+              << "TLS certificate " << (dir / kCertificateFileName).string()
+              << ", SHA-256 fingerprint " << fingerprint << "\n";
+    return 0;
+}
+
+int WorkstationSettings(const std::vector<std::string>& args) {
+    if (args.size() != 1) return Usage();
+    fs::path dir = args[0];
+    ServerSettings settings;
+    auto error = LoadSettings(dir, settings);
+    if (!error.empty()) return Fail(error);
+    const auto text = FormatWorkstationSettings(dir, settings, error);
+    if (!error.empty()) return Fail(error);
+    const fs::path file = dir / kWorkstationFileName;
+    error = WriteOwnerOnlyFile(file, text);
+    if (!error.empty()) return Fail(error);
+    std::cout << "workstation settings in " << file.string()
+              << " (it holds the access token: hand it over privately)\n";
+    if (settings.TlsPort == kTlsOff) {
+        std::cerr << "kovra-dataserver: TLS_PORT is off: workstations will send the access token "
+                     "and everything else in the clear\n";
+    }
     return 0;
 }
 
@@ -93,6 +125,12 @@ int Serve(const std::vector<std::string>& args) {
             settings.Port = *port;
         } else if (args[i] == "--address") {
             settings.Address = args[i + 1];
+        } else if (args[i] == "--tls-port") {
+            auto port = ReadPort(args[i + 1]);
+            if (!port && args[i + 1] != "off") {
+                return Fail("--tls-port must be off or a number from 0 to 65535");
+            }
+            settings.TlsPort = port.value_or(kTlsOff);
         } else {
             return Usage();
         }
@@ -120,7 +158,21 @@ int Serve(const std::vector<std::string>& args) {
                      [&service](int session) { service.CloseSession(session); }});
     error = server.Listen(settings.Address, settings.Port);
     if (!error.empty()) return Fail(error);
-    std::cout << "kovra-dataserver listening on " << server.ListeningOn() << std::endl;
+    if (settings.TlsPort != kTlsOff) {
+        if (settings.TlsCertificate.empty() || settings.TlsKey.empty()) {
+            return Fail("--tls-port needs TLS_CERTIFICATE and TLS_KEY in the settings");
+        }
+        error = server.ListenTls(settings.Address, settings.TlsPort,
+                                 OfficeFile(dir, settings.TlsCertificate),
+                                 OfficeFile(dir, settings.TlsKey));
+        if (!error.empty()) return Fail(error);
+    }
+    // One write, so that a reader of the first line alone does not miss the second.
+    std::string listening = "kovra-dataserver listening on " + server.ListeningOn() + "\n";
+    if (settings.TlsPort != kTlsOff) {
+        listening += "kovra-dataserver listening with TLS on " + server.ListeningWithTlsOn() + "\n";
+    }
+    std::cout << listening << std::flush;
     server.Run();
     return 0;
 }
@@ -140,6 +192,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 2, argv + argc);
     if (command == "init") return Init(args);
     if (command == "serve") return Serve(args);
+    if (command == "workstation-settings") return WorkstationSettings(args);
     if (command == "import-companies" || command == "import-users") return Import(command, args);
     return Usage();
 }

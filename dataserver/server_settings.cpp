@@ -1,16 +1,12 @@
 #include "dataserver/server_settings.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <charconv>
 #include <cstring>
 #include <fstream>
 #include <sstream>
 
 #include "dataserver/access_token.h"
+#include "dataserver/owner_only_file.h"
 
 namespace kovra::server {
 
@@ -120,6 +116,16 @@ std::string ApplySetting(std::string_view name, std::string_view value, ServerSe
             out.StatementSeconds > kMostLoginSeconds) {
             return "STATEMENT_SECONDS must be a number from 1 to 3600";
         }
+    } else if (name == "TLS_PORT") {
+        if (value == "off") {
+            out.TlsPort = kTlsOff;
+        } else if (!ReadNumber(value, out.TlsPort) || out.TlsPort < 0 || out.TlsPort > 65535) {
+            return "TLS_PORT must be off or a number from 0 to 65535";
+        }
+    } else if (name == "TLS_CERTIFICATE") {
+        out.TlsCertificate = value;
+    } else if (name == "TLS_KEY") {
+        out.TlsKey = value;
     } else if (name == "MAX_WINDOW_LOG") {
         if (!ReadNumber(value, out.WindowLog) || out.WindowLog < 10 || out.WindowLog > 30) {
             return "MAX_WINDOW_LOG must be a number from 10 to 30";
@@ -134,6 +140,11 @@ std::string ApplySetting(std::string_view name, std::string_view value, ServerSe
 
 std::filesystem::path SettingsPath(const std::filesystem::path& officeDir) {
     return officeDir / kSettingsFileName;
+}
+
+std::filesystem::path OfficeFile(const std::filesystem::path& officeDir, const std::string& name) {
+    const std::filesystem::path path(name);
+    return path.is_absolute() ? path : officeDir / path;
 }
 
 std::string ParseSettings(std::string_view text, ServerSettings& out) {
@@ -151,6 +162,9 @@ std::string ParseSettings(std::string_view text, ServerSettings& out) {
         if (!error.empty()) return "line " + std::to_string(lineNumber) + ": " + error;
     }
     if (out.AccessToken.empty()) return "ACCESS_TOKEN is missing";
+    if (out.TlsPort != kTlsOff && (out.TlsCertificate.empty() || out.TlsKey.empty())) {
+        return "TLS_PORT needs TLS_CERTIFICATE and TLS_KEY";
+    }
     return {};
 }
 
@@ -178,29 +192,18 @@ std::string FormatSettings(const ServerSettings& settings) {
     for (const auto& setting : kSizeSettings)
         text << setting.Name << "=" << settings.*setting.Field << "\n";
     text << "STATEMENT_SECONDS=" << settings.StatementSeconds << "\n"
-         << "MAX_WINDOW_LOG=" << settings.WindowLog << "\n";
+         << "MAX_WINDOW_LOG=" << settings.WindowLog << "\n"
+         << "TLS_PORT="
+         << (settings.TlsPort == kTlsOff ? std::string("off") : std::to_string(settings.TlsPort))
+         << "\n"
+         << "TLS_CERTIFICATE=" << settings.TlsCertificate << "\n"
+         << "TLS_KEY=" << settings.TlsKey << "\n";
     return text.str();
 }
 
 std::string SaveSettings(const std::filesystem::path& officeDir, const ServerSettings& settings) {
     auto path = SettingsPath(officeDir);
-    auto text = FormatSettings(settings);
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) return "cannot write " + path.string() + ": " + std::strerror(errno);
-    // An existing file keeps its old mode through O_CREAT; the token must not stay readable.
-    bool ok = ::fchmod(fd, 0600) == 0;
-    std::size_t written = 0;
-    while (ok && written < text.size()) {
-        auto n = ::write(fd, text.data() + written, text.size() - written);
-        if (n < 0 && errno == EINTR) continue;
-        ok = n > 0;
-        if (ok) written += static_cast<std::size_t>(n);
-    }
-    ok = ::fsync(fd) == 0 && ok;
-    int savedErrno = errno;
-    ok = ::close(fd) == 0 && ok;
-    if (!ok) return "cannot write " + path.string() + ": " + std::strerror(savedErrno);
-    return {};
+    return WriteOwnerOnlyFile(path, FormatSettings(settings));
 }
 
 }  // namespace kovra::server

@@ -31,6 +31,8 @@ inline constexpr std::size_t kDefaultParameterLines = 4096;
 inline constexpr int kDefaultStatementSeconds = 10;
 inline constexpr int kDefaultWindowLog = 23;
 inline constexpr std::size_t kDefaultFreeSpaceFloor = std::size_t{64} << 20;
+// TLS_PORT when it is off: the server listens on its plain port only.
+inline constexpr int kTlsOff = -1;
 
 struct ServerSettings {
     int Port = 499;
@@ -53,9 +55,17 @@ struct ServerSettings {
     std::size_t FreeSpaceFloor = kDefaultFreeSpaceFloor;
     std::size_t OfficeQuotaBytes = 0;   // 0: no quota
     std::size_t SessionQuotaBytes = 0;  // 0: no quota
+    // The second port, where clients speak TLS (kTlsOff: none; 0: any free
+    // port), and the PEM files of its certificate and key, relative to the
+    // office's folder unless absolute.
+    int TlsPort = kTlsOff;
+    std::string TlsCertificate;
+    std::string TlsKey;
 };
 
 std::filesystem::path SettingsPath(const std::filesystem::path& officeDir);
+// A file a setting names: relative names are taken in the office's folder.
+std::filesystem::path OfficeFile(const std::filesystem::path& officeDir, const std::string& name);
 
 // Each answers an error text, empty on success. Unknown names and values out
 // of range are errors, so a mistyped setting is not silently ignored.

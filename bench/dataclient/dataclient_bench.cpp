@@ -154,6 +154,8 @@ int Run(Mode mode) {
     std::ofstream(client.SettingsFile(), std::ios::binary)
         << "SERVIDOR=127.0.0.1\r\nPORTA=" << server.Port() << "\r\n";
     client.Installation().AccessToken = server.Token();
+    // As the installation file of our own server says.
+    client.Installation().PiecesInFlight = 2;
     client.Activate();
     while (client.Connecting())
         client.ProcessEvents();

@@ -17,7 +17,8 @@ TEST(InstallationFileTest, TokenAndServerNameComeFromTheConfigurationFolder) {
     ::setenv("KOVRA_CONFIG_DIR", folder.c_str(), 1);
     EXPECT_EQ(InstallationFile(), folder / "installation.ini");
 
-    InstallationSettings settings{"stale", "stale"};
+    InstallationSettings settings;
+    settings.AccessToken = settings.ExpectedServerName = "stale";
     EXPECT_FALSE(ReadInstallation(InstallationFile(), settings));
     EXPECT_EQ(settings.AccessToken, "");  // a missing file leaves nothing behind
 
@@ -31,6 +32,32 @@ TEST(InstallationFileTest, TokenAndServerNameComeFromTheConfigurationFolder) {
     EXPECT_EQ(settings.AccessToken, "ABCDEFGHIJKLMNOPQRSTUV1");
     EXPECT_EQ(settings.ExpectedServerName, "KOVRA SERVIDOR DE DADOS OFICINA");
     ::unsetenv("KOVRA_CONFIG_DIR");
+    std::filesystem::remove_all(folder);
+}
+
+TEST(InstallationFileTest, TheWayToTheServerIsPlainAndOnePieceAtATimeUnlessTheFileSaysOtherwise) {
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("kovra-cli-tls-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const auto file = folder / "installation.ini";
+    std::ofstream(file, std::ios::binary) << "ACCESS_TOKEN=ABCDEFGHIJKLMNOPQRSTUV1\n";
+    InstallationSettings settings;
+    ASSERT_TRUE(ReadInstallation(file, settings));
+    EXPECT_FALSE(settings.UseTls);
+    EXPECT_EQ(settings.TlsPort, 0);
+    EXPECT_EQ(settings.TlsFingerprint, "");
+    EXPECT_EQ(settings.PiecesInFlight, 1);
+
+    std::ofstream(file, std::ios::binary) << "ACCESS_TOKEN=ABCDEFGHIJKLMNOPQRSTUV1\n"
+                                             "TLS=1\n"
+                                             "TLS_PORT=4499\n"
+                                             "TLS_FINGERPRINT= AB:CD:EF \n"
+                                             "PIECES_IN_FLIGHT=2\n";
+    ASSERT_TRUE(ReadInstallation(file, settings));
+    EXPECT_TRUE(settings.UseTls);
+    EXPECT_EQ(settings.TlsPort, 4499);
+    EXPECT_EQ(settings.TlsFingerprint, "AB:CD:EF");
+    EXPECT_EQ(settings.PiecesInFlight, 2);
     std::filesystem::remove_all(folder);
 }
 

@@ -79,7 +79,7 @@ TEST_F(AsioConnectionTest, ConnectsExchangesBytesAndReportsThePeerClosing) {
         peerGot.assign(buffer, 3);
         socket.close();
     });
-    connection_.OpenAsync("127.0.0.1", peer.Port());
+    connection_.OpenAsync("127.0.0.1", peer.Port(), {});
     EXPECT_TRUE(connection_.IsConnecting());
     ASSERT_TRUE(PumpUntil([&] { return reports_.received == "hello"; }));
     EXPECT_EQ(reports_.connected, 1);
@@ -105,7 +105,7 @@ TEST_F(AsioConnectionTest, APeerResettingTheConnectionIsAReceiveError) {
         socket.set_option(asio::socket_base::linger(true, 0));
         socket.close();
     });
-    connection_.OpenAsync("127.0.0.1", peer.Port());
+    connection_.OpenAsync("127.0.0.1", peer.Port(), {});
     ASSERT_TRUE(PumpUntil([&] { return reports_.received == "hi"; }));
     ASSERT_TRUE(PumpUntil([&] { return !reports_.errors.empty(); }));
     server.join();
@@ -120,7 +120,7 @@ TEST_F(AsioConnectionTest, RefusedConnectionIsAConnectErrorWithTheWindowsNumber)
         Peer closedSoon;
         freePort = closedSoon.Port();
     }
-    connection_.OpenAsync("127.0.0.1", freePort);
+    connection_.OpenAsync("127.0.0.1", freePort, {});
     ASSERT_TRUE(PumpUntil([&] { return !reports_.errors.empty(); }));
     EXPECT_EQ(reports_.errors.front(), std::make_pair(int{kSocketErrorConnect}, 10061));
     EXPECT_EQ(reports_.connected, 0);
@@ -130,7 +130,7 @@ TEST_F(AsioConnectionTest, RefusedConnectionIsAConnectErrorWithTheWindowsNumber)
 }
 
 TEST_F(AsioConnectionTest, UnknownHostIsAResolverError) {
-    connection_.OpenAsync("no-such-host.invalid", 499);
+    connection_.OpenAsync("no-such-host.invalid", 499, {});
     ASSERT_TRUE(PumpUntil([&] { return !reports_.errors.empty(); }));
     EXPECT_EQ(reports_.errors.front().first, kSocketErrorConnect);
     EXPECT_GE(reports_.errors.front().second, 11001);
@@ -147,12 +147,12 @@ TEST_F(AsioConnectionTest, CloseByOwnerNotifiesOnceAndAllowsOpeningAgain) {
         std::error_code ignored;
         asio::read(second, asio::buffer(&byte, 1), ignored);
     });
-    connection_.OpenAsync("localhost", peer.Port());
+    connection_.OpenAsync("localhost", peer.Port(), {});
     ASSERT_TRUE(PumpUntil([&] { return reports_.connected == 1; }));
     connection_.Close();
     connection_.Close();
     EXPECT_EQ(reports_.closed, 1);
-    connection_.OpenAsync("127.0.0.1", peer.Port());
+    connection_.OpenAsync("127.0.0.1", peer.Port(), {});
     ASSERT_TRUE(PumpUntil([&] { return reports_.received == "again"; }));
     EXPECT_EQ(reports_.connected, 2);
     connection_.Close();

@@ -58,6 +58,10 @@ TEST(ServerSettings, MistakesAreReportedNotIgnored) {
         {token + "SERVER_NAME=\n", "SERVER_NAME"},
         {token + "LOGIN_SECONDS=0\n", "LOGIN_SECONDS"},
         {token + "LOGIN_SECONDS=3601\n", "LOGIN_SECONDS"},
+        {token + "TLS_PORT=on\n", "TLS_PORT"},
+        {token + "TLS_PORT=65536\n", "TLS_PORT"},
+        {token + "TLS_PORT=4499\n", "TLS_CERTIFICATE"},
+        {token + "TLS_PORT=4499\nTLS_CERTIFICATE=c.pem\n", "TLS_KEY"},
     };
     for (const auto& c : cases) {
         ServerSettings settings;
@@ -85,6 +89,16 @@ TEST(ServerSettings, SavedFileIsOwnerOnlyAndReadsBack) {
     EXPECT_EQ(loaded.AccessToken, kToken);
     EXPECT_EQ(loaded.Port, 0);
     EXPECT_EQ(loaded.ServerName, settings.ServerName);
+    EXPECT_EQ(loaded.TlsPort, kTlsOff);
+
+    settings.TlsPort = 4499;
+    settings.TlsCertificate = "c.pem";
+    settings.TlsKey = "/etc/k.pem";
+    ASSERT_EQ(SaveSettings(dir, settings), "");
+    ASSERT_EQ(LoadSettings(dir, loaded), "");
+    EXPECT_EQ(loaded.TlsPort, 4499);
+    EXPECT_EQ(OfficeFile(dir, loaded.TlsCertificate), dir / "c.pem");
+    EXPECT_EQ(OfficeFile(dir, loaded.TlsKey), std::filesystem::path("/etc/k.pem"));
     std::filesystem::remove_all(dir);
     EXPECT_NE(LoadSettings(dir, loaded), "");
 }

@@ -34,7 +34,8 @@ class BufferConnection : public ByteConnection {
 
 class SocketSession : public FakeSession {
   public:
-    SocketSession(int socket, tSDProtComSocket& framing) : socket_(socket), framing_(framing) {}
+    SocketSession(int socket, tSDProtComSocket& framing, const BufferConnection& input)
+        : socket_(socket), framing_(framing), input_(input) {}
     void Reply(const ReplyEnvelope& reply) override {
         std::string message;
         EncodeReply(reply, message);
@@ -55,11 +56,17 @@ class SocketSession : public FakeSession {
         }
     }
     void Close() override { closed = true; }
+    bool AnotherRequestWaiting(std::chrono::milliseconds wait) override {
+        if (framing_.HeldBytes() > 0 || !input_.pending.empty()) return true;
+        pollfd ready{socket_, POLLIN, 0};
+        return ::poll(&ready, 1, static_cast<int>(wait.count())) > 0;
+    }
     bool closed = false;
 
   private:
     int socket_;
     tSDProtComSocket& framing_;
+    const BufferConnection& input_;
 };
 
 bool WaitReadable(int fd, const std::atomic<bool>& stop) {
@@ -113,7 +120,7 @@ void FakeDataServer::Run() {
 void FakeDataServer::Serve(int socket) {
     tSDProtComSocket framing;
     BufferConnection input;
-    SocketSession session(socket, framing);
+    SocketSession session(socket, framing, input);
     tBlocoDados frame(1);
     char buffer[65536];
     while (!session.closed && WaitReadable(socket, stop_)) {

@@ -8,6 +8,7 @@
 // Runs on a thread of its own; the handler is called on that thread.
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -28,6 +29,9 @@ class FakeSession {
     virtual void SendMessage(const std::string& message) = 0;
     // Ends the connection after what was sent.
     virtual void Close() = 0;
+    // Whether the client has sent (part of) another request, or sends one
+    // within `wait`, while the one being handled is still unanswered.
+    virtual bool AnotherRequestWaiting(std::chrono::milliseconds wait) = 0;
 
     void Reply(int requestNumber, int code, std::string data, std::string message = {}) {
         Reply(ReplyEnvelope{requestNumber, code, std::move(message), std::move(data)});

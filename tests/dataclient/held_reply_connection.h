@@ -22,7 +22,9 @@ class HeldReplyConnection : public DataConnection {
     void ResetSleeps() { sleeps_ = 0; }
 
     void SetHandlers(Handlers handlers) override { inner_->SetHandlers(std::move(handlers)); }
-    void OpenAsync(const std::string& host, int port) override { inner_->OpenAsync(host, port); }
+    void OpenAsync(const std::string& host, int port, const ConnectionSecurity& security) override {
+        inner_->OpenAsync(host, port, security);
+    }
     bool IsConnecting() const override { return inner_->IsConnecting(); }
     bool IsOpen() const override { return inner_->IsOpen(); }
     void Close() override { inner_->Close(); }

@@ -50,6 +50,8 @@ class PieceTransferTest : public ClientFixture {
                 Serve(request, session, fault, faultyPiece);
             });
         client.Installation().AccessToken = "ABCDEFGHIJKLMNOPQRSTUVW";
+        // Several pieces on the wire, as an installation of our own server allows.
+        client.Installation().PiecesInFlight = 2;
         PointAt(server->Port());
         ASSERT_TRUE(Connect());
     }

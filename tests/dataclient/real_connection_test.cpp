@@ -28,7 +28,7 @@ TEST_F(RealConnectionTest, ConnectsAuthenticatesAndDisconnectsWithTheNotificatio
     client.StatusLines(lines);
     ASSERT_GE(lines.size(), 3u);
     EXPECT_EQ(lines[0].rfind("Servidor : 127.0.0.1   " + client.ServerName() + " ", 0), 0u);
-    EXPECT_EQ(lines[1], "Porta : " + std::to_string(server->Port()));
+    EXPECT_EQ(lines[1], "Porta : " + std::to_string(ServedPort()));
     EXPECT_EQ(lines.back(), "Cliente Ativo");
     client.Deactivate();
     EXPECT_FALSE(client.IsActive());

@@ -13,6 +13,8 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <tuple>
+#include <utility>
 
 namespace kovra::testing_support {
 
@@ -21,6 +23,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::string_view kListeningPrefix = "kovra-dataserver listening on ";
+constexpr std::string_view kTlsListeningPrefix = "kovra-dataserver listening with TLS on ";
+constexpr std::string_view kFingerprintPrefix = "SHA-256 fingerprint ";
 // Only a broken build takes this long; it keeps a test from hanging forever.
 constexpr int kStartTimeoutMs = 30000;
 
@@ -72,16 +76,25 @@ std::string ReadAll(int fd) {
     return text;
 }
 
-// Reads the child's stdout up to the listening line; the port follows the last ':'.
-int ReadListeningPort(int fd) {
+int PortOfLine(const std::string& line) {
+    return std::atoi(line.substr(line.rfind(':') + 1).c_str());
+}
+
+// Reads the child's stdout up to the listening lines (the TLS one too when
+// asked for); each port follows the last ':'.
+std::pair<int, int> ReadListeningPorts(int fd, bool tls) {
     std::string text;
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStartTimeoutMs);
     for (;;) {
         auto line = text.find('\n');
-        if (line != std::string::npos) {
+        auto second = line == std::string::npos ? line : text.find('\n', line + 1);
+        if (line != std::string::npos && (!tls || second != std::string::npos)) {
             auto first = text.substr(0, line);
             if (!first.starts_with(kListeningPrefix)) break;
-            return std::atoi(first.substr(first.rfind(':') + 1).c_str());
+            if (!tls) return {PortOfLine(first), 0};
+            auto next = text.substr(line + 1, second - line - 1);
+            if (!next.starts_with(kTlsListeningPrefix)) break;
+            return {PortOfLine(first), PortOfLine(next)};
         }
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             deadline - std::chrono::steady_clock::now());
@@ -93,6 +106,13 @@ int ReadListeningPort(int fd) {
         text.append(buffer, static_cast<std::size_t>(n));
     }
     throw std::runtime_error("kovra-dataserver did not report its port: " + text);
+}
+
+std::string FingerprintOf(const std::string& initOutput) {
+    const auto at = initOutput.find(kFingerprintPrefix);
+    if (at == std::string::npos) return {};
+    const auto from = at + kFingerprintPrefix.size();
+    return initOutput.substr(from, initOutput.find('\n', from) - from);
 }
 
 std::string ReadToken(const fs::path& dir) {
@@ -135,7 +155,7 @@ ProgramResult RunDataServerProgram(const std::vector<std::string>& args) {
 
 DataServerProcess::DataServerProcess() : DataServerProcess(Options{}) {}
 
-DataServerProcess::DataServerProcess(Options options) : dir_(MakeTempDir()) {
+DataServerProcess::DataServerProcess(Options options) : dir_(MakeTempDir()), tls_(options.Tls) {
     fs::path office = dir_ / "office";
     std::vector<std::string> init = {"init"};
     if (options.Demo) init.push_back("--demo");
@@ -146,6 +166,7 @@ DataServerProcess::DataServerProcess(Options options) : dir_(MakeTempDir()) {
         throw std::runtime_error("kovra-dataserver init failed: " + result.Err);
     }
     dir_ = office;
+    fingerprint_ = FingerprintOf(result.Out);
     if (!options.ExtraSettings.empty()) {
         std::ofstream ini(dir_ / "dataserver.ini", std::ios::app);
         for (const auto& line : options.ExtraSettings)
@@ -163,12 +184,16 @@ DataServerProcess::~DataServerProcess() {
 
 void DataServerProcess::Start(int port) {
     Pipe out;
-    pid_ =
-        Launch({"serve", dir_.string(), "--port", std::to_string(port), "--address", "127.0.0.1"},
-               out.write, -1);
+    std::vector<std::string> args = {"serve",     dir_.string(), "--port", std::to_string(port),
+                                     "--address", "127.0.0.1"};
+    if (tls_) {
+        args.push_back("--tls-port");
+        args.push_back(std::to_string(tlsPort_));
+    }
+    pid_ = Launch(args, out.write, -1);
     ::close(out.write);
     try {
-        port_ = ReadListeningPort(out.read);
+        std::tie(port_, tlsPort_) = ReadListeningPorts(out.read, tls_);
     } catch (...) {
         ::close(out.read);
         Kill9();
@@ -203,6 +228,7 @@ void DataServerProcess::Restart() {
     try {
         Start(previous);
     } catch (const std::runtime_error&) {
+        tlsPort_ = 0;
         Start(0);  // someone else took the port meanwhile
     }
 }

@@ -31,6 +31,8 @@ class DataServerProcess {
         bool Demo = false;
         // Extra NAME=value lines appended to dataserver.ini before the start.
         std::vector<std::string> ExtraSettings;
+        // Also listen with TLS (init's certificate) on a second free port.
+        bool Tls = false;
     };
 
     DataServerProcess();
@@ -40,6 +42,9 @@ class DataServerProcess {
     DataServerProcess& operator=(const DataServerProcess&) = delete;
 
     int Port() const { return port_; }
+    // The TLS port (0 without Tls) and the fingerprint of init's certificate.
+    int TlsPort() const { return tlsPort_; }
+    const std::string& Fingerprint() const { return fingerprint_; }
     const std::string& Token() const { return token_; }
     const std::filesystem::path& OfficeDir() const { return dir_; }
     bool Running() const { return pid_ > 0; }
@@ -60,6 +65,9 @@ class DataServerProcess {
     std::string token_;
     pid_t pid_ = -1;
     int port_ = 0;
+    bool tls_ = false;
+    int tlsPort_ = 0;
+    std::string fingerprint_;
 };
 
 }  // namespace kovra::testing_support
