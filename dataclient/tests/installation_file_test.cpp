@@ -1,4 +1,4 @@
-#include "cli/installation_file.h"
+#include "dataclient/installation_file.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
-namespace kovra::cli {
+namespace kovra {
 namespace {
 
 TEST(InstallationFileTest, TokenAndServerNameComeFromTheConfigurationFolder) {
@@ -35,4 +35,4 @@ TEST(InstallationFileTest, TokenAndServerNameComeFromTheConfigurationFolder) {
 }
 
 }  // namespace
-}  // namespace kovra::cli
+}  // namespace kovra
