@@ -1,5 +1,6 @@
 #include "app/login_form.h"
 
+#include <QCloseEvent>
 #include <QEvent>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -210,6 +211,12 @@ void TKovraUsuarioLogInForm::SelectCompanyStep() {
     disconnect(cancel_, &QPushButton::clicked, this, &TKovraUsuarioLogInForm::reject);
     connect(cancel_, &QPushButton::clicked, this, &TKovraUsuarioLogInForm::accept);
     confirming_ = true;
+}
+
+void TKovraUsuarioLogInForm::closeEvent(QCloseEvent* event) {
+    // The close box cancels, whatever step is shown.
+    confirming_ = false;
+    QDialog::closeEvent(event);
 }
 
 void TKovraUsuarioLogInForm::reject() {

@@ -71,6 +71,7 @@ class TKovraUsuarioLogInForm : public QDialog {
 
   protected:
     void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
   private:
     void FirstActivation();

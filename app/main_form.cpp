@@ -239,6 +239,10 @@ void TMainForm::BuildConnectionPanel(QWidget* parent) {
     auto* column = new QVBoxLayout(panel);
     build_ = new QPushButton(panel);
     build_->setObjectName("BotaoAtualizacao");
+    QFont small = build_->font();
+    small.setPixelSize(DesignPixels(11, this));
+    build_->setFont(small);
+    build_->setMinimumHeight(DesignPixels(40, this));
     build_->setText(
         ToQString("Atualizado em " + BuildDateText() + "\n" + program_.WebSite().SiteAddress));
     connect_ = new QPushButton(panel);
