@@ -164,6 +164,26 @@ TEST_F(LoginTest, CancellingALaterLoginLeavesNobodyAndTheCompanyIsRemembered) {
     EXPECT_EQ(program->User().CurrentCompany, second);
 }
 
+TEST_F(LoginTest, AServerThatDropsDuringTheLoginLeavesNobodyLoggedIn) {
+    StartIdle();
+    user.Then([] { return LoginAt("PainelUsuario") != nullptr; },
+              [] {
+                  TKovraUsuarioLogInForm* form = LoginAt("PainelUsuario");
+                  form->UserPanel()->Number()->setText("1");
+                  form->UserPanel()->Password()->setText("ana123");
+                  form->SelectButton()->click();
+              });
+    user.Then([] { return LoginAt("PainelEmpresas") != nullptr; }, [this] { server.Stop(); });
+    user.Then([this] { return !program->Client().IsActive(); },
+              [] { QTest::keyClick(Modal<QDialog>(), Qt::Key_Escape); });
+    window->Login();
+    EXPECT_TRUE(user.Done());
+    EXPECT_FALSE(LoggedIn());
+    EXPECT_EQ(program->User().CurrentCompany, tKovraEmpresa{});
+    EXPECT_TRUE(window->findChild<QLabel*>("UsuarioLogado")->isHidden());
+    EXPECT_EQ(window->findChild<QPushButton*>("BotaoConexao")->text(), "&Conectar");
+}
+
 TEST_F(LoginTest, F9ChangesTheCompanyAndThePickerAnswersACopy) {
     StartIdle();
     ScriptLogin("1", "ana123");
