@@ -331,19 +331,22 @@ void TMainForm::showEvent(QShowEvent* event) {
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) return false;
+    // An event that climbs from a control to its parents is seen once.
+    if (event == keySeen_) return false;
     auto* widget = static_cast<QWidget*>(watched);
-    // Seen once, at the control that has the focus (not again as it climbs).
-    QWidget* focus = QApplication::focusWidget();
-    if (widget->window() != this || (focus != nullptr && widget != focus)) return false;
+    if (widget->window() != this) return false;
     const int key = static_cast<QKeyEvent*>(event)->key();
-    if (key == Qt::Key_F8 || key == Qt::Key_F9) {
-        QPointer<TMainForm> self(this);
-        QTimer::singleShot(0, this, [self, key] {
-            if (!self) return;
-            if (key == Qt::Key_F8) self->Login();
-            if (key == Qt::Key_F9) self->SelectCompany();
-        });
-    }
+    if (key != Qt::Key_F8 && key != Qt::Key_F9) return false;
+    keySeen_ = event;
+    // Posted: the control gets the key first, and the dialog opens outside
+    // the key's delivery.
+    QPointer<TMainForm> self(this);
+    QTimer::singleShot(0, this, [self, key] {
+        if (!self) return;
+        self->keySeen_ = nullptr;
+        if (key == Qt::Key_F8) self->Login();
+        if (key == Qt::Key_F9) self->SelectCompany();
+    });
     return false;
 }
 

@@ -116,6 +116,8 @@ class TMainForm : public QWidget {
     QPushButton* properties_ = nullptr;
     QPlainTextEdit* status_ = nullptr;
     QPointer<QWidget> section_;
+    // The F8 or F9 press being acted on (compared, never read).
+    const QEvent* keySeen_ = nullptr;
 };
 
 // The build's date and time, as the connection panel writes them.

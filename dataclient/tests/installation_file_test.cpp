@@ -36,3 +36,27 @@ TEST(InstallationFileTest, TokenAndServerNameComeFromTheConfigurationFolder) {
 
 }  // namespace
 }  // namespace kovra
+
+namespace kovra {
+namespace {
+
+TEST(InstallationFileTest, ATokenReadableByOthersGetsAWarning) {
+    const auto file = std::filesystem::temp_directory_path() /
+                      ("kovra-installation-" + std::to_string(::getpid()) + ".ini");
+    std::ofstream(file) << "ACCESS_TOKEN=ABC\n";
+    InstallationSettings settings;
+    ASSERT_TRUE(ReadInstallation(file, settings));
+    using std::filesystem::perms;
+    std::filesystem::permissions(file, perms::owner_read | perms::owner_write);
+    EXPECT_EQ(InstallationFileWarning(file, settings), "");
+    std::filesystem::permissions(file, perms::owner_read | perms::owner_write | perms::group_read);
+    EXPECT_NE(InstallationFileWarning(file, settings).find("chmod 600"), std::string::npos);
+    std::filesystem::permissions(file, perms::owner_read | perms::others_read);
+    EXPECT_NE(InstallationFileWarning(file, settings), "");
+    // Nothing to protect without a token.
+    EXPECT_EQ(InstallationFileWarning(file, InstallationSettings{}), "");
+    std::filesystem::remove(file);
+}
+
+}  // namespace
+}  // namespace kovra

@@ -4,7 +4,11 @@
 // the window opens (each step waits for its condition, then acts).
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -40,6 +44,7 @@ class ScriptedUser : public QObject {
         timer_.start();
     }
     void Then(std::function<bool()> ready, std::function<void()> act) {
+        if (steps_.empty()) waiting_.start();
         steps_.push_back({std::move(ready), std::move(act)});
     }
     bool Done() const { return steps_.empty(); }
@@ -47,7 +52,18 @@ class ScriptedUser : public QObject {
   private:
     void Turn() {
         if (steps_.empty() || busy_) return;
-        if (!steps_.front().Ready()) return;
+        if (!steps_.front().Ready()) {
+            // A step that never comes fails the test instead of hanging it.
+            if (waiting_.elapsed() > kWaitMs) {
+                ADD_FAILURE() << "a scripted step waited in vain";
+                steps_.clear();
+                if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                    dialog->done(QDialog::Rejected);
+                }
+            }
+            return;
+        }
+        waiting_.start();
         Step step = std::move(steps_.front());
         steps_.pop_front();
         busy_ = true;
@@ -55,6 +71,7 @@ class ScriptedUser : public QObject {
         busy_ = false;
     }
     QTimer timer_;
+    QElapsedTimer waiting_;
     std::deque<Step> steps_;
     bool busy_ = false;
 };

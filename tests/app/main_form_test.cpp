@@ -110,6 +110,8 @@ TEST_F(KovraWindowTest, DisconnectingLogsOutButADropKeepsTheHeader) {
     ScriptLogin("1", "ana123");
     window->show();
     QTRY_VERIFY_WITH_TIMEOUT(LoggedIn() && user.Done(), kWaitMs);
+    window->ConnectionProperties();  // does nothing while connected
+    EXPECT_EQ(Modal<QDialog>(), nullptr);
     window->findChild<QPushButton*>("BotaoConexao")->click();
     EXPECT_FALSE(LoggedIn());
     EXPECT_FALSE(window->HandlesAllocated());
