@@ -2,12 +2,14 @@
 
 #include "dataclient/installation_file.h"
 #include "filestore/qd_arquivos_diversos_store.h"
+#include "foundation/program_info.h"
 
 namespace kovra {
 
 KovraProgram::KovraProgram(KovraSwitches switches, std::unique_ptr<DataConnection> connection)
     : switches_(switches), client_(std::move(connection)) {
     client_.SetWaitCursor(false);
+    if (VersionString("FileVersion").empty()) SetVersionString("FileVersion", KOVRA_FILE_VERSION);
     const std::filesystem::path file = InstallationFile();
     ReadInstallation(file, client_.Installation());
     installationWarning_ = InstallationFileWarning(file, client_.Installation());

@@ -19,7 +19,6 @@
 int main(int argc, char** argv) {
     kovra::tQvApplication application(argc, argv);
     kovra::SetProgramArguments(argc, argv);
-    kovra::SetVersionString("FileVersion", KOVRA_FILE_VERSION);
     kovra::QtMessagePort messages;
     kovra::ScopedMessagePort useMessages(messages);
     kovra::SetGradePictureSource(&kovra::PictureByName);
