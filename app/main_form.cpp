@@ -367,6 +367,9 @@ bool TMainForm::Gate(bool needsUser) {
 }
 
 void TMainForm::StartupChecks() {
+    // Handles belong to a connection: this one has none yet, however it was
+    // opened (the button or the connection dialog).
+    handles_ = false;
     RebuildConnectionPanel();
     TCD& client = program_.Client();
     const std::string refusal = ServerRefusal(client.ServerName(), client.ServerVersion(),
