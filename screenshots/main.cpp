@@ -13,6 +13,7 @@
 #include "foundation/message_port.h"
 #include "screenshots/demo_office.h"
 #include "screenshots/kit_window_shot.h"
+#include "screenshots/kovra_window_shots.h"
 #include "uikit/application.h"
 #include "uikit/grid_pictures.h"
 #include "uikit/grid_screenshot.h"
@@ -84,6 +85,7 @@ int main(int argc, char** argv) {
         kovra::tBlocoDadosEmpresas* companies = office.Companies();
         ok = companies != nullptr && PrintWritten({kovra::SaveGridScreenshot(dir, *companies)}) &&
              ok;
+        ok = PrintWritten(kovra::screenshots::SaveKovraWindowScreenshots(dir, office)) && ok;
     }
     kovra::tObjFormProperties::SetGlobal(nullptr);
     return ok ? 0 : 1;

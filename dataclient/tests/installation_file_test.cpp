@@ -1,4 +1,4 @@
-#include "cli/installation_file.h"
+#include "dataclient/installation_file.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
-namespace kovra::cli {
+namespace kovra {
 namespace {
 
 TEST(InstallationFileTest, TokenAndServerNameComeFromTheConfigurationFolder) {
@@ -62,4 +62,28 @@ TEST(InstallationFileTest, TheWayToTheServerIsPlainAndOnePieceAtATimeUnlessTheFi
 }
 
 }  // namespace
-}  // namespace kovra::cli
+}  // namespace kovra
+
+namespace kovra {
+namespace {
+
+TEST(InstallationFileTest, ATokenReadableByOthersGetsAWarning) {
+    const auto file = std::filesystem::temp_directory_path() /
+                      ("kovra-installation-" + std::to_string(::getpid()) + ".ini");
+    std::ofstream(file) << "ACCESS_TOKEN=ABC\n";
+    InstallationSettings settings;
+    ASSERT_TRUE(ReadInstallation(file, settings));
+    using std::filesystem::perms;
+    std::filesystem::permissions(file, perms::owner_read | perms::owner_write);
+    EXPECT_EQ(InstallationFileWarning(file, settings), "");
+    std::filesystem::permissions(file, perms::owner_read | perms::owner_write | perms::group_read);
+    EXPECT_NE(InstallationFileWarning(file, settings).find("chmod 600"), std::string::npos);
+    std::filesystem::permissions(file, perms::owner_read | perms::others_read);
+    EXPECT_NE(InstallationFileWarning(file, settings), "");
+    // Nothing to protect without a token.
+    EXPECT_EQ(InstallationFileWarning(file, InstallationSettings{}), "");
+    std::filesystem::remove(file);
+}
+
+}  // namespace
+}  // namespace kovra

@@ -1,11 +1,13 @@
-#include "cli/installation_file.h"
+#include "dataclient/installation_file.h"
+
+#include <sys/stat.h>
 
 #include "dataclient/cfg_arquivos.h"
 #include "foundation/number_text.h"
 #include "foundation/obj_registro.h"
 #include "foundation/text_rules.h"
 
-namespace kovra::cli {
+namespace kovra {
 
 namespace {
 
@@ -50,4 +52,15 @@ bool ReadInstallation(const std::filesystem::path& file, InstallationSettings& s
     return reader.LoadConfig(false);
 }
 
-}  // namespace kovra::cli
+std::string InstallationFileWarning(const std::filesystem::path& file,
+                                    const InstallationSettings& settings) {
+    if (file.empty() || settings.AccessToken.empty()) return {};
+    struct stat status {};
+    if (::stat(file.c_str(), &status) != 0) return {};
+    if ((status.st_mode & (S_IRWXG | S_IRWXO)) == 0) return {};
+    return "O arquivo de instala\xE7\xE3o (" + file.string() +
+           ") guarda a chave de acesso ao servidor de dados e pode ser lido por outros "
+           "usu\xE1rios desta m\xE1quina.\rRestrinja-o ao seu dono (chmod 600).";
+}
+
+}  // namespace kovra
