@@ -21,6 +21,10 @@ class tKovraUsuarioLogado;
 class SectionManager;
 
 struct SectionWindowContext {
+    SectionWindowContext(TCD& client, tBlocoRegKovraConversasCtb& sections,
+                         tKovraUsuarioLogado& user, tBlocoRegKovraUsuarios& users)
+        : Client(client), Sections(sections), User(user), Users(users) {}
+
     TCD& Client;
     tBlocoRegKovraConversasCtb& Sections;
     tKovraUsuarioLogado& User;

@@ -1,0 +1,201 @@
+// The active and archived section windows on the demo office: loading with
+// its lines, the lists with their filters, captions and badge, the toolbar
+// by list, the keys, another desk's changes arriving by the timer, and
+// deletion and archiving with their questions.
+
+#include <gtest/gtest.h>
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QStackedWidget>
+
+#include "messaging/kovra_conversa_regras.h"
+#include "messaging/ui/frame_avisos_diversos.h"
+#include "messaging/ui/progress_panel.h"
+#include "tests/messaging_ui/section_window_fixture.h"
+
+namespace kovra::testing_support {
+namespace {
+
+QString HeaderText(TGradeVT* grid, int column) {
+    return grid->model()->headerData(column, Qt::Horizontal).toString();
+}
+
+tRegKovraConversa NewOf(Workstation& w, int16_t department, int32_t subject, int month) {
+    tRegKovraConversa created;
+    EXPECT_TRUE(CreateConversation(
+        w.Messages().Table(false), w.user,
+        [&](tRegKovraConversa& c) {
+            c.SubjectCode = subject;
+            c.Department = department;
+            c.Year = 2026;
+            c.Month = static_cast<uint8_t>(month);
+            return true;
+        },
+        &created));
+    return created;
+}
+
+TEST_F(SectionWindowTest, TheActiveWindowLoadsTheThreeSectionsAndShowsTheFirst) {
+    WindowDesk& daniel = Desk(kDaniel);
+    TKovraSecaoConversasForm* window = OpenActive(daniel);
+    ASSERT_EQ(window->ErrorText(), "");
+    const QString lines = window->Progress()->Text();
+    for (const char* line : {"  Carregando Tabelas Auxiliares.",
+                             "  Conectando / Carregando : ", "  Iniciando Se\xE7\xE3o : "}) {
+        EXPECT_TRUE(lines.contains(ToQString(line))) << lines.toStdString();
+    }
+    EXPECT_EQ(window->ShownSection(), 0);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(
+            Child<QToolButton>(window, ("sectionButton" + std::to_string(i)).c_str())->isEnabled());
+    // Daniel has one unread message in the payroll conversation.
+    EXPECT_EQ(Caption(window, "sectionButton0"), "&Mensagens (1)");
+    EXPECT_TRUE(Child<QToolButton>(window, "sectionButton0")->font().bold());
+    EXPECT_EQ(daniel.badge, 1);
+    TGradeVT* grid = window->ListFrame(0)->Grid();
+    EXPECT_EQ(grid->RowCount(), 1);
+    EXPECT_EQ(HeaderText(grid, 2), ToQString("(1) N\xE3o Lida"));
+    EXPECT_EQ(grid->Model().ColumnText(0, 1), "3");
+    EXPECT_EQ(grid->Model().ColumnText(0, 2), "1");
+    EXPECT_TRUE(window->Timer().isActive());
+}
+
+TEST_F(SectionWindowTest, FiltersLowerTheTotalShownAndTheBadge) {
+    WindowDesk& daniel = Desk(kDaniel);
+    TKovraSecaoConversasForm* window = OpenActive(daniel);
+    tBlocoRegKovraConversaFrame* list = window->ListFrame(0);
+    TGradeVT* grid = list->Grid();
+    // Daniel's departments: Pessoal and Contábil, never Fiscal.
+    EXPECT_FALSE(Child<QToolButton>(list, "personal")->isHidden());
+    EXPECT_TRUE(Child<QToolButton>(list, "fiscal")->isHidden());
+    EXPECT_FALSE(Child<QToolButton>(list, "accounting")->isHidden());
+
+    Child<QToolButton>(list, "accounting")->click();
+    EXPECT_EQ(grid->RowCount(), 0);
+    EXPECT_EQ(HeaderText(grid, 2), ToQString("N\xE3o Lida"));
+    EXPECT_EQ(Caption(window, "sectionButton0"), "&Mensagens");
+    EXPECT_EQ(daniel.badge, 0);
+    // A second department replaces the first; pressed again, it lifts.
+    Child<QToolButton>(list, "personal")->click();
+    EXPECT_FALSE(Child<QToolButton>(list, "accounting")->isChecked());
+    EXPECT_EQ(grid->RowCount(), 1);
+    Child<QToolButton>(list, "personal")->click();
+    EXPECT_FALSE(Child<QToolButton>(list, "personal")->isChecked());
+    EXPECT_EQ(list->Manager().View().Filters().Department, 0);
+    Child<QToolButton>(list, "unread")->click();
+    Child<QToolButton>(list, "currentCompany")->click();
+    EXPECT_EQ(grid->RowCount(), 1);
+    EXPECT_EQ(daniel.badge, 1);
+}
+
+TEST_F(SectionWindowTest, NotificationsHideTheEditingButtonsAndTheirKeysDoNothing) {
+    WindowDesk& ana = Desk(kAna);
+    TKovraSecaoConversasForm* window = OpenActive(ana);
+    Child<QToolButton>(window, "sectionButton1")->click();
+    EXPECT_EQ(window->ShownSection(), 1);
+    tBlocoRegKovraConversaFrame* list = window->ListFrame(1);
+    for (const char* hidden : {"include", "delete", "changeSubject"})
+        EXPECT_TRUE(Child<QPushButton>(list, hidden)->isHidden()) << hidden;
+    for (const char* shown : {"archive", "messages", "search", "currentCompany", "unread"})
+        EXPECT_FALSE(Child<QWidget>(list, shown)->isHidden()) << shown;
+    const int rows = list->Grid()->RowCount();
+    QTest::keyClick(list->Grid(), Qt::Key_Minus);
+    QTest::keyClick(list->Grid(), Qt::Key_Period);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_TRUE(messages.Entries().empty());
+    EXPECT_EQ(list->Grid()->RowCount(), rows);
+}
+
+TEST_F(SectionWindowTest, AnotherDesksConversationsAndReadingsArriveWithinTwoTicks) {
+    WindowDesk& daniel = Desk(kDaniel);
+    Workstation& ana = Add(kAna);
+    TKovraSecaoConversasForm* window = OpenActive(daniel);
+    ana.OpenSection(ana.Messages());
+    TGradeVT* grid = window->ListFrame(0)->Grid();
+    ASSERT_EQ(grid->RowCount(), 1);
+    // The selection stays on the payroll while a new row arrives above it.
+    grid->SelectRow(0);
+    const std::string payroll = window->Manager(0)->SelectedKey();
+    ASSERT_FALSE(payroll.empty());
+    const tRegKovraConversa created = NewOf(ana, 1, 1000, 2);
+    EXPECT_TRUE(QTest::qWaitFor([grid] { return grid->RowCount() == 2; },
+                                2 * TKovraSecaoConversasForm::kRefreshMs + 500));
+    EXPECT_EQ(window->Manager(0)->SelectedKey(), payroll);
+    EXPECT_EQ(grid->Model().RecordIndexOfRow(grid->FocusedRow()),
+              window->Manager(0)->View().View().Count() - 1 -
+                  window->Manager(0)->View().DisplayRowOfKey(payroll));
+    // A conversation in Fiscal never shows for Daniel.
+    NewOf(ana, 2, 1001, 3);
+    QTest::qWait(2 * TKovraSecaoConversasForm::kRefreshMs + 200);
+    EXPECT_EQ(grid->RowCount(), 2);
+    EXPECT_GE(window->Manager(0)->View().DisplayRowOfKey(created.Key), 0);
+}
+
+TEST_F(SectionWindowTest, DeletionAsksAndTheRowGoes) {
+    WindowDesk& ana = Desk(kAna);
+    TKovraSecaoConversasForm* window = OpenActive(ana);
+    tBlocoRegKovraConversaFrame* list = window->ListFrame(0);
+    const int before = list->Grid()->RowCount();
+    const tRegKovraConversa created = NewOf(ana.station, 1, 1000, 4);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->Grid()->RowCount() == before + 1; }, 5000));
+    list->SelectKey(created.Key);
+    messages.QueueAnswer(false);
+    QTest::keyClick(list->Grid(), Qt::Key_Period);
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Confirma Exclus\xE3o ?"});
+    EXPECT_EQ(list->Grid()->RowCount(), before + 1);
+    messages.Clear();
+    messages.QueueAnswer(true);
+    Child<QPushButton>(list, "delete")->click();
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Confirma Exclus\xE3o ?"});
+    EXPECT_EQ(list->Grid()->RowCount(), before);
+    EXPECT_EQ(list->Manager().View().DisplayRowOfKey(created.Key), -1);
+}
+
+TEST_F(SectionWindowTest, ArchivingAsksShowsItsProgressAndTheArchiveListsIt) {
+    WindowDesk& ana = Desk(kAna);
+    TKovraSecaoConversasForm* window = OpenActive(ana);
+    tBlocoRegKovraConversaFrame* list = window->ListFrame(0);
+    const int before = list->Grid()->RowCount();
+    const tRegKovraConversa created = NewOf(ana.station, 1, 1000, 5);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->Grid()->RowCount() == before + 1; }, 5000));
+    list->SelectKey(created.Key);
+    messages.QueueAnswer(true);
+    Child<QPushButton>(list, "archive")->click();
+    EXPECT_TRUE(messages.Contains('C', "Confirma Arquivamento ?")) << messages.Texts().size();
+    EXPECT_EQ(list->Grid()->RowCount(), before);
+
+    // The archived window of "Mensagens" lists it, without unread counts and
+    // with only "&Mensagens", "P&rocurar" and the filters.
+    host.reset();
+    host = std::make_unique<QWidget>();
+    auto* archive = new TKovraSecaoConversasArquivadasForm(ana.context, 0, host.get());
+    host->show();
+    ASSERT_TRUE(QTest::qWaitFor([archive] { return archive->Loaded(); }, kLoadWaitMs));
+    EXPECT_EQ(archive->ErrorText(), "");
+    EXPECT_EQ(Child<QLabel>(archive, "title")->text(), "Mensagens  ( Registros Arquivados )");
+    tBlocoRegKovraConversaFrame* archived = archive->ListFrame();
+    ASSERT_NE(archived, nullptr);
+    EXPECT_GE(archived->Manager().View().DisplayRowOfKey(created.Key), 0);
+    for (const char* hidden : {"include", "delete", "changeSubject", "archive", "unread"})
+        EXPECT_TRUE(Child<QWidget>(archived, hidden)->isHidden()) << hidden;
+    for (const char* shown : {"messages", "search", "currentCompany"})
+        EXPECT_FALSE(Child<QWidget>(archived, shown)->isHidden()) << shown;
+    EXPECT_EQ(HeaderText(archived->Grid(), 2), ToQString("N\xE3o Lidas"));
+}
+
+TEST_F(SectionWindowTest, ATableThatCannotBeOpenedEndsTheLoadWithItsText) {
+    WindowDesk& daniel = Desk(kDaniel);
+    server.Stop();
+    TKovraSecaoConversasForm* window = OpenActive(daniel);
+    EXPECT_EQ(window->ErrorText(), "Tabela : Usu\xE1rios : N\xE3o Conectada.");
+    EXPECT_EQ(Child<QStackedWidget>(window, "panels")->currentWidget()->objectName(), "errorPanel");
+    EXPECT_EQ(Child<TFrameAvisosDiversos>(window, "errorPanel")->Text(),
+              ToQString("Tabela : Usu\xE1rios : N\xE3o Conectada."));
+    EXPECT_FALSE(Child<QToolButton>(window, "sectionButton0")->isEnabled());
+    EXPECT_FALSE(window->Timer().isActive());
+}
+
+}  // namespace
+}  // namespace kovra::testing_support
