@@ -103,11 +103,20 @@ bool TKovraSecaoConversasArquivadasForm::LoadTables() {
 }
 
 void TKovraSecaoConversasArquivadasForm::Load() {
-    if (loaded_) return;
+    if (loading_ || loaded_) return;
     started_ = true;
-    loaded_ = true;
+    loading_ = true;
     if (section_ == nullptr) return;
     QPointer<TKovraSecaoConversasArquivadasForm> self(this);
+    struct Done {
+        QPointer<TKovraSecaoConversasArquivadasForm> form;
+        ~Done() {
+            if (form) {
+                form->loading_ = false;
+                form->loaded_ = true;
+            }
+        }
+    } done{self};
     panels_->setCurrentWidget(progress_);
     progress_->AddLine("Carregando Tabelas Auxiliares.");
     const bool opened = LoadTables();

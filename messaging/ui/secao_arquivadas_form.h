@@ -35,6 +35,7 @@ class TKovraSecaoConversasArquivadasForm : public QWidget {
     ~TKovraSecaoConversasArquivadasForm() override;
 
     void Load();
+    // The load has ended (with or without an error text).
     bool Loaded() const { return loaded_; }
     const std::string& ErrorText() const { return error_; }
     SectionManager* Manager() const { return manager_.get(); }
@@ -59,6 +60,7 @@ class TKovraSecaoConversasArquivadasForm : public QWidget {
     TFrameAvisosDiversos* warning_ = nullptr;
     std::string error_;
     bool started_ = false;
+    bool loading_ = false;
     bool loaded_ = false;
     bool opened_ = false;
     bool usersOpen_ = false;

@@ -115,14 +115,17 @@ void TKovraSecaoConversasForm::showEvent(QShowEvent* event) {
 }
 
 void TKovraSecaoConversasForm::Load() {
-    if (loaded_) return;
+    if (loading_ || loaded_) return;
     started_ = true;
-    loaded_ = true;
+    loading_ = true;
     QPointer<TKovraSecaoConversasForm> self(this);
     panels_->setCurrentWidget(progress_);
     progress_->AddLine("Carregando Tabelas Auxiliares.");
     if (LoadTables() && self && OpenSections() && self) StartSections();
-    if (self) Finish();
+    if (!self) return;
+    loading_ = false;
+    loaded_ = true;
+    Finish();
 }
 
 bool TKovraSecaoConversasForm::LoadTables() {
@@ -204,7 +207,7 @@ int TKovraSecaoConversasForm::ShownSection() const {
 }
 
 bool TKovraSecaoConversasForm::RefreshNow() {
-    if (!loaded_ || !error_.empty()) return false;
+    if (!error_.empty()) return false;
     return refresh_.Run();
 }
 

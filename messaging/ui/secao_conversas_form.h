@@ -42,6 +42,7 @@ class TKovraSecaoConversasForm : public QWidget {
 
     // The first load (A); runs once, on the first showing.
     void Load();
+    // The load has ended (with or without an error text).
     bool Loaded() const { return loaded_; }
     const std::string& ErrorText() const { return error_; }
     // One refresh (D), as a timer tick runs it.
@@ -80,6 +81,7 @@ class TKovraSecaoConversasForm : public QWidget {
     SectionsRefresh refresh_;
     std::string error_;
     bool started_ = false;
+    bool loading_ = false;
     bool loaded_ = false;
     std::array<bool, kSectionCount> opened_{};
     bool usersOpen_ = false;

@@ -75,16 +75,24 @@ class SectionWindowTest : public DemoOfficeTest {
         return button != nullptr ? button->text() : QString("<none>");
     }
 
-    // Runs the action once the next modal dialog shows.
+    // Runs the action once the next modal dialog shows (requests may run
+    // before it does, and their waits run timers: the timer keeps looking).
     static void WhenModal(std::function<void(QWidget*)> action) {
-        QTimer::singleShot(0, [action = std::move(action)] {
-            if (!QTest::qWaitFor([] { return QApplication::activeModalWidget() != nullptr; },
-                                 5000)) {
+        auto* timer = new QTimer;
+        auto tries = std::make_shared<int>(0);
+        timer->setInterval(20);
+        QObject::connect(timer, &QTimer::timeout, [timer, tries, action = std::move(action)] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (modal == nullptr && ++*tries < 500) return;
+            timer->stop();
+            timer->deleteLater();
+            if (modal == nullptr) {
                 ADD_FAILURE() << "no dialog showed";
                 return;
             }
-            action(QApplication::activeModalWidget());
+            action(modal);
         });
+        timer->start();
     }
 
     std::vector<std::unique_ptr<WindowDesk>> desks;

@@ -158,13 +158,17 @@ TEST_F(SectionWindowTest, ArchivingAsksShowsItsProgressAndTheArchiveListsIt) {
     TKovraSecaoConversasForm* window = OpenActive(ana);
     tBlocoRegKovraConversaFrame* list = window->ListFrame(0);
     const int before = list->Grid()->RowCount();
-    const tRegKovraConversa created = NewOf(ana.station, 1, 1000, 5);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return list->Grid()->RowCount() == before + 1; }, 5000));
+    // Ana's payroll conversation, which has messages.
+    tRegKovraConversa created;
+    for (int32_t i = 0; list->Manager().View().RowAt(i, created); ++i) {
+        if (created.Key.starts_with("$CNV$_001000_000001_20250500_USRCTB00001_")) break;
+    }
+    ASSERT_TRUE(created.Key.starts_with("$CNV$_001000_000001_"));
     list->SelectKey(created.Key);
     messages.QueueAnswer(true);
     Child<QPushButton>(list, "archive")->click();
-    EXPECT_TRUE(messages.Contains('C', "Confirma Arquivamento ?")) << messages.Texts().size();
-    EXPECT_EQ(list->Grid()->RowCount(), before);
+    EXPECT_TRUE(messages.Contains('C', "Confirma Arquivamento ?")) << messages.Texts().front();
+    EXPECT_EQ(list->Grid()->RowCount(), before - 1);
 
     // The archived window of "Mensagens" lists it, without unread counts and
     // with only "&Mensagens", "P&rocurar" and the filters.
@@ -187,7 +191,7 @@ TEST_F(SectionWindowTest, ArchivingAsksShowsItsProgressAndTheArchiveListsIt) {
 
 TEST_F(SectionWindowTest, ATableThatCannotBeOpenedEndsTheLoadWithItsText) {
     WindowDesk& daniel = Desk(kDaniel);
-    server.Stop();
+    daniel.station.client.Deactivate();
     TKovraSecaoConversasForm* window = OpenActive(daniel);
     EXPECT_EQ(window->ErrorText(), "Tabela : Usu\xE1rios : N\xE3o Conectada.");
     EXPECT_EQ(Child<QStackedWidget>(window, "panels")->currentWidget()->objectName(), "errorPanel");

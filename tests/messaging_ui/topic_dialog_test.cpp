@@ -113,7 +113,7 @@ TEST_F(TopicDialogTest, TheAuthorChangesOnlyTheComplement) {
         Ok(dialog);
     });
     change->click();
-    EXPECT_TRUE(messages.Entries().empty());
+    EXPECT_TRUE(messages.Entries().empty()) << messages.Texts().front();
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
             tRegKovraConversa row;
