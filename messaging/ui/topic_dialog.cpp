@@ -16,6 +16,7 @@
 #include "messaging/kovra_usuario_logado.h"
 #include "messaging/topic_rules.h"
 #include "messaging/ui/record_choice_form.h"
+#include "messaging/ui/subject_windows.h"
 #include "uikit/pictures.h"
 #include "uikit/qt_text.h"
 
@@ -242,24 +243,8 @@ void tRegKovraConversaDadosForm::CompanyTyped() {
 }
 
 void tRegKovraConversaDadosForm::ChooseSubject() {
-    std::vector<tGradeColuna> columns = {{1,
-                                          ToQString("C\xF3"
-                                                    "digo"),
-                                          70, Qt::AlignRight},
-                                         {2, ToQString("Assunto"), 300, Qt::AlignLeft}};
-    int32_t start = -1;
-    for (int32_t i = 0; i < offered_.Count() && start < 0; ++i) {
-        if (offered_.Entry(i).Code == NumberOf(subject_)) start = i;
-    }
-    const int32_t chosen = ChooseRecord(
-        ToQString("Mensagens - Tabela de Assuntos"), offered_, std::move(columns),
-        [this](void* record, tGradeItem& item) {
-            const tRegKovraAssunto subject = offered_.Entry(IndexOfRecord(offered_, record));
-            item.Caption = std::to_string(subject.Code);
-            item.SubItems = {Trim(subject.Text)};
-        },
-        start, this);
-    if (chosen >= 0) subject_->setText(QString::number(offered_.Entry(chosen).Code));
+    const tRegKovraAssunto chosen = kovra::ChooseSubject(offered_, NumberOf(subject_), this);
+    if (chosen.Code > 0) subject_->setText(QString::number(chosen.Code));
 }
 
 void tRegKovraConversaDadosForm::ChooseCompany() {
