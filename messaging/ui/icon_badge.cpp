@@ -1,6 +1,8 @@
 #include "messaging/ui/icon_badge.h"
 
 #include <QApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
 #include <QFont>
 #include <QFontMetrics>
 #include <QPainter>
@@ -17,6 +19,8 @@ constexpr int kMargin = 2;
 constexpr int kMaximumWidth = 24;
 const QColor kBadgeText(254, 255, 255);
 const QColor kBadgeBack(255, 0, 0);
+// The desktop entry the packages install.
+constexpr const char* kLauncherEntry = "application://kovra.desktop";
 
 }  // namespace
 
@@ -62,10 +66,22 @@ QIcon BadgeIcon(int32_t total) {
     return icon;
 }
 
+void ShowLauncherCount(int32_t total) {
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) return;
+    QDBusMessage update = QDBusMessage::createSignal("/org/kovra/launcherentry",
+                                                     "com.canonical.Unity.LauncherEntry", "Update");
+    update << QString(kLauncherEntry)
+           << QVariantMap{{"count", QVariant::fromValue<qint64>(std::max(total, 0))},
+                          {"count-visible", total > 0}};
+    bus.send(update);
+}
+
 void ApplyBadge(QWidget* window, int32_t total) {
     const QIcon icon = BadgeIcon(total);
     if (window != nullptr) window->setWindowIcon(icon);
     QApplication::setWindowIcon(icon);
+    ShowLauncherCount(total);
 }
 
 }  // namespace kovra

@@ -17,7 +17,11 @@ QIcon ProgramIcon();
 // One picture of the icon with the number drawn over it (none for 0).
 QPixmap BadgePicture(const QPixmap& base, int32_t total);
 QIcon BadgeIcon(int32_t total);
-// Puts the icon on the window and on the application.
+// The count on the program's launcher entry, where the desktop shows one
+// (the launcher-entry signal on the session bus; nothing without a bus).
+void ShowLauncherCount(int32_t total);
+// Puts the icon on the window and on the application, and the count on the
+// launcher entry.
 void ApplyBadge(QWidget* window, int32_t total);
 
 }  // namespace kovra

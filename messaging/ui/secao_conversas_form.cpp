@@ -1,5 +1,6 @@
 #include "messaging/ui/secao_conversas_form.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -11,6 +12,7 @@
 #include "messaging/kovra_usuarios.h"
 #include "messaging/section_manager.h"
 #include "messaging/ui/conversation_list_frame.h"
+#include "messaging/ui/desktop_notifier.h"
 #include "messaging/ui/frame_avisos_diversos.h"
 #include "messaging/ui/icon_badge.h"
 #include "messaging/ui/progress_panel.h"
@@ -96,6 +98,7 @@ TKovraSecaoConversasForm::~TKovraSecaoConversasForm() {
     refresh_.SetEnding();
     timer_.stop();
     context_.Sections.OnBadgeChanged = nullptr;
+    if (context_.Notifier != nullptr) context_.Notifier->OnClicked = nullptr;
     for (int i = 0; i < kSectionCount; ++i) {
         delete frames_[i].data();
         managers_[i].reset();
@@ -160,12 +163,18 @@ bool TKovraSecaoConversasForm::OpenSections() {
 
 void TKovraSecaoConversasForm::StartSections() {
     context_.Sections.OnBadgeChanged = [this](int32_t total) { BadgeChanged(total); };
+    if (context_.Notifier != nullptr) {
+        context_.Notifier->OnClicked = [this](const MessageNotice& notice) { ShowNotice(notice); };
+    }
     for (int i = 0; i < kSectionCount; ++i) {
         progress_->AddLine("Iniciando Se\xE7\xE3o : " + sections_[i]->Caption + ".");
         const bool noNew = kTables[i] == tBlocoRegKovraConversasCtb::kNotifications;
         managers_[i] = std::make_unique<SectionManager>(context_.Sections, *sections_[i], false,
                                                         noNew, context_.User);
         managers_[i]->OnUnreadChanged = [this, i](int32_t total) { UnreadChanged(i, total); };
+        managers_[i]->Loader().OnMessagesPosted = [this, i](const tRegKovraConversa& row) {
+            posted_.emplace_back(i, row);
+        };
         auto* frame =
             new tBlocoRegKovraConversaFrame(*managers_[i], context_, &subjects_, sectionPanels_[i]);
         frame->OnRefreshRequested = [this] { RefreshNow(); };
@@ -208,7 +217,40 @@ int TKovraSecaoConversasForm::ShownSection() const {
 
 bool TKovraSecaoConversasForm::RefreshNow() {
     if (!error_.empty()) return false;
-    return refresh_.Run();
+    const bool ran = refresh_.Run();
+    if (ran) NotifyPosted();
+    return ran;
+}
+
+void TKovraSecaoConversasForm::NotifyPosted() {
+    std::vector<std::pair<int, tRegKovraConversa>> posted;
+    posted.swap(posted_);
+    if (posted.empty() || context_.Notifier == nullptr) return;
+    const bool active =
+        context_.ProgramActive ? context_.ProgramActive() : QApplication::activeWindow() != nullptr;
+    if (active || !DesktopNoticesOn()) return;
+    QPointer<TKovraSecaoConversasForm> self(this);
+    for (const auto& [index, row] : posted) {
+        const std::string author =
+            NewestMessageAuthor(row, managers_[index]->FullList().FileName, &context_.Client);
+        if (!self) return;
+        const std::string name = context_.Users.NameOfKey(author);
+        const auto notice = NoticeOfMessage(row, sections_[index]->TableName, author, name,
+                                            managers_[index]->User());
+        if (notice) context_.Notifier->Show(*notice);
+    }
+}
+
+void TKovraSecaoConversasForm::ShowNotice(const MessageNotice& notice) {
+    QWidget* top = window();
+    top->showNormal();
+    top->raise();
+    top->activateWindow();
+    for (int i = 0; i < kSectionCount; ++i) {
+        if (sections_[i]->TableName != notice.SectionTable || !frames_[i]) continue;
+        ShowSection(i);
+        frames_[i]->SelectKey(notice.Key);
+    }
 }
 
 SectionManager* TKovraSecaoConversasForm::Manager(int index) const {

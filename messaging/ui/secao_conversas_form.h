@@ -13,9 +13,12 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "filestore/qd_arquivos_diversos_idf.h"
 #include "messaging/kovra_assunto.h"
+#include "messaging/message_notice.h"
 #include "messaging/sections_refresh.h"
 
 class QStackedWidget;
@@ -48,6 +51,8 @@ class TKovraSecaoConversasForm : public QWidget {
     // One refresh (D), as a timer tick runs it.
     bool RefreshNow();
     void ShowSection(int index);
+    // Brings the window forward with the notice's conversation selected.
+    void ShowNotice(const MessageNotice& notice);
     int ShownSection() const;
 
     SectionManager* Manager(int index) const;
@@ -65,6 +70,8 @@ class TKovraSecaoConversasForm : public QWidget {
     void Finish();
     void UnreadChanged(int index, int32_t total);
     void BadgeChanged(int32_t total);
+    void NotifyPosted();
+    void NoticeClicked(const MessageNotice& notice);
 
     SectionWindowContext& context_;
     tBlocoRegKovraAssunto subjects_;
@@ -79,6 +86,7 @@ class TKovraSecaoConversasForm : public QWidget {
     TFrameAvisosDiversos* warning_ = nullptr;
     QTimer timer_;
     SectionsRefresh refresh_;
+    std::vector<std::pair<int, tRegKovraConversa>> posted_;
     std::string error_;
     bool started_ = false;
     bool loading_ = false;

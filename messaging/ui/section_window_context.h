@@ -19,6 +19,7 @@ class tBlocoRegKovraUsuarios;
 class tKovraIndicadorUtilizacao;
 class tKovraUsuarioLogado;
 class SectionManager;
+class DesktopNotifier;
 
 struct SectionWindowContext {
     SectionWindowContext(TCD& client, tBlocoRegKovraConversasCtb& sections,
@@ -39,6 +40,11 @@ struct SectionWindowContext {
     std::function<void(SectionManager& list)> RefreshOpenConversation;
     // The section window is going: the main window has none open.
     std::function<void()> Closed;
+    // Where notices of new messages go while the program is not active
+    // (none: no notices), and whether the program is active now (empty:
+    // whether any of its windows is active).
+    DesktopNotifier* Notifier = nullptr;
+    std::function<bool()> ProgramActive;
     // The icon's number changed (0: the plain icon); the windows have drawn
     // it on their top-level window already.
     std::function<void(int32_t total)> BadgeChanged;
