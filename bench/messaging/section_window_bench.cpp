@@ -150,10 +150,9 @@ WindowFigures WindowLoad(const testing_support::DataServerProcess& server) {
     host.resize(1200, 700);
     auto* window = new TKovraSecaoConversasForm(context, &host);
     window->resize(host.size());
-    host.show();
-    QCoreApplication::processEvents();
     const int32_t before = desk.client.RequestCounter();
     const auto start = Clock::now();
+    host.show();
     window->Load();
     QCoreApplication::processEvents();
     f.Window.Seconds = Seconds(Clock::now() - start);

@@ -272,6 +272,9 @@ void TKovraSecaoConversasForm::UnreadChanged(int index, int32_t total) {
 }
 
 void TKovraSecaoConversasForm::BadgeChanged(int32_t total) {
+    // Every rebuild reports; the icon is drawn again only for a new number.
+    if (total == badge_) return;
+    badge_ = total;
     ApplyBadge(window(), total);
     if (context_.BadgeChanged) context_.BadgeChanged(total);
 }

@@ -88,6 +88,7 @@ class TKovraSecaoConversasForm : public QWidget {
     SectionsRefresh refresh_;
     std::vector<std::pair<int, tRegKovraConversa>> posted_;
     std::string error_;
+    int32_t badge_ = -1;
     bool started_ = false;
     bool loading_ = false;
     bool loaded_ = false;

@@ -10,7 +10,9 @@
 #include <QPushButton>
 #include <QStackedWidget>
 
+#include "messaging/conversation_list_columns.h"
 #include "messaging/kovra_conversa_regras.h"
+#include "messaging/ui/dialogo_demo_form.h"
 #include "messaging/ui/frame_avisos_diversos.h"
 #include "messaging/ui/progress_panel.h"
 #include "tests/messaging_ui/section_window_fixture.h"
@@ -199,6 +201,43 @@ TEST_F(SectionWindowTest, ATableThatCannotBeOpenedEndsTheLoadWithItsText) {
               ToQString("Tabela : Usu\xE1rios : N\xE3o Conectada."));
     EXPECT_FALSE(Child<QToolButton>(window, "sectionButton0")->isEnabled());
     EXPECT_FALSE(window->Timer().isActive());
+}
+
+TEST_F(SectionWindowTest, HeadersSortTheListAndTheLastUpdateShowsNewestFirst) {
+    WindowDesk& ana = Desk(kAna);
+    TKovraSecaoConversasForm* window = OpenActive(ana);
+    tBlocoRegKovraConversaFrame* list = window->ListFrame(0);
+    TGradeVT* grid = list->Grid();
+    ASSERT_GE(grid->RowCount(), 2);
+    auto column = [grid](int row, int column) { return grid->Model().ColumnText(row, column); };
+    // Newest first: the dates of the rows go down (compared as yyyy/mm/dd).
+    auto sortable = [](const std::string& date) {
+        return date.substr(6, 4) + date.substr(3, 2) + date.substr(0, 2) + date.substr(10);
+    };
+    EXPECT_GE(sortable(column(0, kColumnLastUpdate)), sortable(column(1, kColumnLastUpdate)));
+    // "Assunto": lowest code on top; "Mensagens" does not sort.
+    grid->horizontalHeader()->sectionClicked(kColumnSubject);
+    EXPECT_EQ(list->Manager().View().SortMode(), kSortSubjectCode);
+    EXPECT_LE(std::stoi(column(0, kColumnSubject)), std::stoi(column(1, kColumnSubject)));
+    grid->horizontalHeader()->sectionClicked(kColumnMessages);
+    EXPECT_EQ(list->Manager().View().SortMode(), kSortSubjectCode);
+    // A rebuild keeps the order chosen.
+    list->Manager().Rebuild();
+    EXPECT_EQ(list->Manager().View().SortMode(), kSortSubjectCode);
+    EXPECT_LE(std::stoi(column(0, kColumnSubject)), std::stoi(column(1, kColumnSubject)));
+}
+
+TEST(ProgressWindow, ClosingIsRefusedWhileItWorks) {
+    TDialogoDemoForm progress;
+    progress.Open("Arquivamento");
+    progress.AddLine("Copiando Arquivo ( 1 / 3 )");
+    EXPECT_FALSE(progress.close());
+    EXPECT_TRUE(progress.isVisible());
+    EXPECT_EQ(progress.Text(), "\n  Copiando Arquivo ( 1 / 3 )");
+    progress.Close();
+    EXPECT_FALSE(progress.isVisible());
+    progress.show();
+    EXPECT_TRUE(progress.close());
 }
 
 }  // namespace
