@@ -31,8 +31,14 @@ ProgressPanel::ProgressPanel(QWidget* parent) : QWidget(parent) {
 }
 
 void ProgressPanel::AddLine(std::string_view line) {
+    const QString text = ToQString("  " + std::string(line));
+    // An empty area already has its first, empty line.
+    if (text_->document()->isEmpty()) {
+        text_->setPlainText("\n" + text);
+        return;
+    }
     text_->appendPlainText(QString());
-    text_->appendPlainText(ToQString("  " + std::string(line)));
+    text_->appendPlainText(text);
 }
 
 void ProgressPanel::ClearLines() {
