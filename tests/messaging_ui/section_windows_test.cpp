@@ -227,6 +227,23 @@ TEST_F(SectionWindowTest, HeadersSortTheListAndTheLastUpdateShowsNewestFirst) {
     EXPECT_LE(std::stoi(column(0, kColumnSubject)), std::stoi(column(1, kColumnSubject)));
 }
 
+TEST_F(SectionWindowTest, EnterAndADoubleClickOpenTheSelectedConversation) {
+    WindowDesk& daniel = Desk(kDaniel);
+    std::vector<std::pair<std::string, int32_t>> opened;
+    daniel.context.OpenConversation = [&opened](SectionManager&, const tRegKovraConversa& row,
+                                                int32_t message) {
+        opened.emplace_back(row.Key, message);
+    };
+    TKovraSecaoConversasForm* window = OpenActive(daniel);
+    TGradeVT* grid = window->ListFrame(0)->Grid();
+    grid->SelectRow(0);
+    const std::string key = window->Manager(0)->SelectedKey();
+    QTest::keyClick(grid, Qt::Key_Return);
+    const QRect cell = grid->visualRect(grid->model()->index(0, 3));
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    EXPECT_EQ(opened, (std::vector<std::pair<std::string, int32_t>>{{key, 0}, {key, 0}}));
+}
+
 TEST(ProgressWindow, ClosingIsRefusedWhileItWorks) {
     TDialogoDemoForm progress;
     progress.Open("Arquivamento");
