@@ -9,9 +9,17 @@
 //   ACCESS_TOKEN=<the ACCESS_TOKEN of the office's dataserver.ini>
 //   SERVER_NAME=<the SERVER_NAME of the office's dataserver.ini>
 //
-// named as in dataserver.ini, so the administrator copies the two lines. The
-// same file holds the web-site keys (website/site_settings.h). The file holds
-// a secret: keep it readable by its owner only. A missing file or name
+// named as in dataserver.ini, so the administrator copies the two lines, and
+// the lines of the way to the server, which the office's
+// `kovra-dataserver workstation-settings` writes with the two above:
+//
+//   TLS=1                      speak TLS with the server (0: plain TCP)
+//   TLS_PORT=<port>            the server's TLS port (else the workstation's port)
+//   TLS_FINGERPRINT=<AB:CD:..> the SHA-256 fingerprint of the server's certificate
+//   PIECES_IN_FLIGHT=<n>       download pieces kept on the wire (default 1)
+//
+// The same file holds the web-site keys (website/site_settings.h). The file
+// holds a secret: keep it readable by its owner only. A missing file or name
 // leaves the value empty (an empty server name is not checked).
 
 #include <filesystem>

@@ -14,6 +14,7 @@
 #include "screenshots/demo_office.h"
 #include "screenshots/kit_window_shot.h"
 #include "screenshots/kovra_window_shots.h"
+#include "screenshots/section_window_shots.h"
 #include "uikit/application.h"
 #include "uikit/grid_pictures.h"
 #include "uikit/grid_screenshot.h"
@@ -80,6 +81,7 @@ int main(int argc, char** argv) {
     {
         kovra::screenshots::DemoOffice office;
         ok = kovra::screenshots::SaveKitWindowScreenshots(dir, office) && ok;
+        ok = kovra::screenshots::SaveSectionWindowScreenshots(dir, office) && ok;
         ok = PrintWritten(kovra::SaveMessageDialogScreenshots(dir)) && ok;
         ok = PrintWritten(kovra::SavePatternDialogScreenshots(dir)) && ok;
         kovra::tBlocoDadosEmpresas* companies = office.Companies();
