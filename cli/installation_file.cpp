@@ -19,6 +19,9 @@ class InstallationReader : public tCfgArquivos {
                     const std::string&) override {
         if (name == "ACCESS_TOKEN") settings_.AccessToken = Trim(value);
         if (name == "SERVER_NAME") settings_.ExpectedServerName = Trim(value);
+        if (name == "OFFICE_WORKSTATION") {
+            settings_.OfficeWorkstation = UpperText(Trim(value)).starts_with("S");
+        }
         if (name == "AUTHENTICATION_SECONDS") {
             const double seconds = RealFromText(Trim(value));
             if (seconds > 0 && seconds <= 3600) {

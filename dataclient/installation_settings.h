@@ -19,6 +19,9 @@ struct InstallationSettings {
     // given up as no data server (no question asked: a data server answers
     // at once).
     int32_t AuthenticationReplyMs = 10000;
+    // This workstation is one of the office's own: Kovra's library window
+    // offers posting, changing and deleting stored files there.
+    bool OfficeWorkstation = false;
 };
 
 }  // namespace kovra
