@@ -51,9 +51,11 @@ class TBibliotecaArquivosForm : public QDialog {
     void ChangeUpload();
     void Delete();
 
+    // Confirms (the grid's confirm action, "&Ok"); refused while nothing is chosen.
+    void accept() override;
+
   protected:
     void showEvent(QShowEvent* event) override;
-    void accept() override;
 
   private:
     void Progress(const char* line);

@@ -42,8 +42,10 @@ class tKovraQdArqDivChaveDadosForm : public QDialog {
     // Opens the library as a picker; a chosen file fills the fields.
     void OpenLibrary();
 
-  protected:
+    // Confirms (the grid's confirm action, "&Ok"); refused while nothing is chosen.
     void accept() override;
+
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:

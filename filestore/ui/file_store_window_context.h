@@ -17,6 +17,10 @@ namespace kovra {
 class TCD;
 
 struct FileStoreWindowContext {
+    FileStoreWindowContext(TCD& client, tBlocoRegQdArquivosDiversosIdf& identifiers,
+                           const tArqDivUsuarioAtual* user = nullptr)
+        : Client(client), Identifiers(identifiers), User(user) {}
+
     TCD& Client;
     tBlocoRegQdArquivosDiversosIdf& Identifiers;
     // The office user at the keyboard; none: downloads are not recorded and

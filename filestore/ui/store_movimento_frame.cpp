@@ -226,6 +226,7 @@ void Self::SetAnnounceVisible(bool on) {
 }
 
 void Self::FollowSelection() {
+    if (downloads_ == nullptr) return;  // the grid reports before the pages exist
     const auto selected = Selected();
     observacoes_->setPlainText(selected ? ToQString(selected->Observacoes).replace("\r\n", "\n")
                                         : QString());
