@@ -20,15 +20,22 @@ namespace {
 constexpr int32_t kCompany = 3;
 constexpr const char* kFolder = "ARQUIVOSDIVERSOS\\0003\\";
 
-// A progress window that leaves its last bytes line behind when it closes.
+// A progress window that leaves its last bytes line behind when it closes;
+// with cancel, the user presses "&Cancelar" once the first piece moved the bar.
 class WatchedForm : public TTransferProgressForm {
   public:
-    WatchedForm(const std::string& title, const std::vector<std::string>& lines, QString& last)
-        : TTransferProgressForm(title, lines), last_(last) {}
+    WatchedForm(const std::string& title, const std::vector<std::string>& lines, QString& last,
+                bool cancel)
+        : TTransferProgressForm(title, lines), last_(last), cancel_(cancel) {}
     ~WatchedForm() override { last_ = findChild<QLabel*>("bytes")->text(); }
+    void Step(int64_t by) override {
+        TTransferProgressForm::Step(by);
+        if (cancel_) QTest::mouseClick(findChild<QPushButton*>("cancelar"), Qt::LeftButton);
+    }
 
   private:
     QString& last_;
+    bool cancel_;
 };
 
 class TransferWindows : public WindowsFixture {
@@ -36,19 +43,9 @@ class TransferWindows : public WindowsFixture {
     // Every window the transfers open; cancelled once its bar moved when asked.
     TransferWindowFactory Windows(bool cancel) {
         return [this, cancel](const std::string& title, const std::vector<std::string>& lines) {
-            auto* form = new WatchedForm(title, lines, lastBytes);
+            auto* form = new WatchedForm(title, lines, lastBytes, cancel);
             titles.push_back(title);
             shownLines.push_back(lines);
-            if (cancel) {
-                auto* timer = new QTimer(form);
-                QObject::connect(timer, &QTimer::timeout, form, [form] {
-                    if (form->Position() > 0) {
-                        QTest::mouseClick(form->findChild<QPushButton*>("cancelar"),
-                                          Qt::LeftButton);
-                    }
-                });
-                timer->start(0);
-            }
             return std::unique_ptr<ProgressIndicator>(form);
         };
     }
