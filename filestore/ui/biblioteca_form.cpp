@@ -2,12 +2,14 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include "filestore/store_download.h"
 #include "filestore/store_editing.h"
 #include "filestore/ui/file_store_window_context.h"
+#include "filestore/ui/idf_picker_form.h"
 #include "filestore/ui/postagem_form.h"
 #include "filestore/ui/store_movimento_frame.h"
 #include "foundation/obj_padrao_cor.h"
@@ -40,6 +42,15 @@ Self::TBibliotecaArquivosForm(FileStoreWindowContext& context,
     progress_ = new QLabel(this);
     progress_->setObjectName("progresso");
     top->addWidget(progress_, 1);
+    if (options_.Editing) {
+        // The office maintains the identifiers its postings are of.
+        auto* identifiers = new QPushButton("&Identificadores", this);
+        identifiers->setObjectName("identificadores");
+        identifiers->setIcon(PictureByName("BLUE_PROCURAR", 16));
+        connect(identifiers, &QPushButton::clicked, this,
+                [this] { PickIdentifier(context_.Identifiers, 0, this, true, context_.Subjects); });
+        top->addWidget(identifiers);
+    }
     layout->addLayout(top);
     frame_ = new TBlocoRegQdArquivosDiversosStoreMovimentoFrame(store_, 0, this);
     layout->addWidget(frame_, 1);

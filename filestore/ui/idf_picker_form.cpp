@@ -5,7 +5,11 @@
 #include <QVBoxLayout>
 
 #include "dataclient/record_header.h"
+#include "filestore/idf_validation.h"
+#include "filestore/ui/idf_dados_form.h"
+#include "filestore/ui/routed_grid.h"
 #include "foundation/file_store_codes.h"
+#include "foundation/message_port.h"
 #include "foundation/text_rules.h"
 #include "uikit/colour_apply.h"
 #include "uikit/form_geometry.h"
@@ -32,7 +36,10 @@ TQdArqDivIdfPickerForm::TQdArqDivIdfPickerForm(tBlocoRegQdArquivosDiversosIdf& i
     setWindowTitle("Quadrel - Identificadores de Arquivos Diversos");
     resize(900, 450);
     auto* layout = new QVBoxLayout(this);
-    grid_ = new TGradeVT(this);
+    grid_ = new tRoutedGrid(this);
+    grid_->Include = [this] { Include(); };
+    grid_->Change = [this] { Change(); };
+    grid_->Remove = [this] { Delete(); };
     grid_->setObjectName("identificadores");
     grid_->OpIncluir = grid_->OpAlterar = grid_->OpDeletar = false;
     grid_->OpMenu = true;
@@ -80,10 +87,73 @@ TQdArqDivIdfPickerForm::TQdArqDivIdfPickerForm(tBlocoRegQdArquivosDiversosIdf& i
     buttons->addWidget(cancel);
     layout->addLayout(buttons);
     grid_->Refresh();
-    const int32_t at = code > 0 ? identifiers_.PositionOfId(code) : -1;
-    grid_->SelectRow(at >= 0 ? grid_->Model().RowOfRecordIndex(at) : 0);
+    Select(code);
     ApplyPadraoCor(this, false, 0, nullptr, 0);
     RememberFormGeometry(*this);
+}
+
+TGradeVT& TQdArqDivIdfPickerForm::Grid() const {
+    return *grid_;
+}
+
+void TQdArqDivIdfPickerForm::Select(int32_t code) {
+    const int32_t at = code > 0 ? identifiers_.PositionOfId(code) : -1;
+    grid_->SelectRow(at >= 0 ? grid_->Model().RowOfRecordIndex(at) : 0);
+}
+
+void TQdArqDivIdfPickerForm::SetMaintenance(SubjectFinder subjects) {
+    subjects_ = std::move(subjects);
+    maintenance_ = true;
+    grid_->OpIncluir = grid_->OpAlterar = grid_->OpDeletar = true;
+}
+
+void TQdArqDivIdfPickerForm::Include() {
+    if (!maintenance_) return;
+    tRegQdArquivosDiversosIdf record;
+    record.Id = identifiers_.NextFreeId();
+    TQdArqDivIdfDadosForm dialog(identifiers_, subjects_, record, true, this);
+    if (dialog.exec() != QDialog::Accepted) return;
+    record = dialog.Record();
+    if (!identifiers_.InsertValue(record, 2)) {
+        if (!identifiers_.Status.Message.empty()) ShowError(identifiers_.Status.Message);
+        return;
+    }
+    identifiers_.Add(record);
+    grid_->Refresh();
+    Select(record.Id);
+}
+
+void TQdArqDivIdfPickerForm::Change() {
+    const auto chosen = Chosen();
+    if (!maintenance_ || !chosen) return;
+    const std::string refusal = SystemIdentifierRefusal(chosen->Id, false);
+    if (!refusal.empty()) {
+        ShowInformation(refusal);
+        return;
+    }
+    TQdArqDivIdfDadosForm dialog(identifiers_, subjects_, *chosen, false, this);
+    if (dialog.exec() != QDialog::Accepted) return;
+    if (!identifiers_.WriteValue(dialog.Record(), true)) {
+        if (!identifiers_.Status.Message.empty()) ShowError(identifiers_.Status.Message);
+        return;
+    }
+    grid_->Refresh();
+    Select(chosen->Id);
+}
+
+void TQdArqDivIdfPickerForm::Delete() {
+    const auto chosen = Chosen();
+    if (!maintenance_ || !chosen) return;
+    const std::string refusal = SystemIdentifierRefusal(chosen->Id, true);
+    if (!refusal.empty()) {
+        ShowInformation(refusal);
+        return;
+    }
+    if (!AskConfirmation("Confirma Exclus\xE3o ?")) return;
+    if (!identifiers_.Delete(chosen->Handle, true, true)) {
+        if (!identifiers_.Status.Message.empty()) ShowError(identifiers_.Status.Message);
+    }
+    grid_->Refresh();
 }
 
 TQdArqDivIdfPickerForm::~TQdArqDivIdfPickerForm() {
@@ -97,8 +167,10 @@ std::optional<tRegQdArquivosDiversosIdf> TQdArqDivIdfPickerForm::Chosen() const 
     return identifiers_.Entry(at);
 }
 
-int32_t PickIdentifier(tBlocoRegQdArquivosDiversosIdf& identifiers, int32_t code, QWidget* parent) {
+int32_t PickIdentifier(tBlocoRegQdArquivosDiversosIdf& identifiers, int32_t code,
+                       QWidget* parent, bool maintenance, SubjectFinder subjects) {
     TQdArqDivIdfPickerForm picker(identifiers, code, parent);
+    if (maintenance) picker.SetMaintenance(std::move(subjects));
     if (picker.exec() != QDialog::Accepted) return 0;
     const auto chosen = picker.Chosen();
     return chosen ? chosen->Id : 0;

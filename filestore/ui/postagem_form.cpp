@@ -69,7 +69,8 @@ Self::TQdArqDivPostagemForm(FileStoreWindowContext& context,
     panel_ = new TQdArqDivStoreDadosPanel(context_.Identifiers, context_.Subjects, this);
     panel_->setObjectName("dados");
     panel_->PickIdentifier = [this](int32_t code) {
-        return PickIdentifier(context_.Identifiers, code, this);
+        return PickIdentifier(context_.Identifiers, code, this, context_.OfficeWorkstation,
+                              context_.Subjects);
     };
     panel_->Show(record_, kind_ == Kind::kPosting ? TQdArqDivStoreDadosPanel::Mode::kIncluding
                                                   : TQdArqDivStoreDadosPanel::Mode::kChanging);

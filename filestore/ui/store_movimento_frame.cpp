@@ -11,6 +11,7 @@
 
 #include "dataclient/record_header.h"
 #include "filestore/ui/hist_download_frame.h"
+#include "filestore/ui/routed_grid.h"
 #include "foundation/date_time.h"
 #include "foundation/file_store_codes.h"
 #include "foundation/obj_padrao_cor.h"
@@ -21,22 +22,6 @@
 #include "uikit/qt_text.h"
 
 namespace kovra {
-
-// The grid whose include, change and delete keys are the owner's.
-class tStoreGrid : public TGradeVT {
-  public:
-    using TGradeVT::TGradeVT;
-    std::function<void()> Include, Change, Remove;
-    void Incluir() override {
-        if (Include) Include();
-    }
-    void Alterar() override {
-        if (Change) Change();
-    }
-    void Deletar() override {
-        if (Remove) Remove();
-    }
-};
 
 namespace {
 
@@ -112,7 +97,7 @@ Self::~TBlocoRegQdArquivosDiversosStoreMovimentoFrame() {
 }
 
 void Self::BuildGrid() {
-    grid_ = new tStoreGrid(this);
+    grid_ = new tRoutedGrid(this);
     grid_->setObjectName("arquivos");
     grid_->SetColumns({{1, "ID", 100},
                        {2, ToQString("Descri\xE7\xE3o"), 250},

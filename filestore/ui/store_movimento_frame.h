@@ -29,7 +29,7 @@ namespace kovra {
 
 class TGradeVT;
 class TListaQdArqDivStoreHistDownLoadFrame;
-class tStoreGrid;
+class tRoutedGrid;
 struct tGradeItem;
 
 class TBlocoRegQdArquivosDiversosStoreMovimentoFrame : public QFrame {
@@ -69,7 +69,7 @@ class TBlocoRegQdArquivosDiversosStoreMovimentoFrame : public QFrame {
     void CopyKey();
 
     tBlocoRegQdArquivosDiversosStore& store_;
-    tStoreGrid* grid_ = nullptr;
+    tRoutedGrid* grid_ = nullptr;
     QTabWidget* pages_ = nullptr;
     QPlainTextEdit* observacoes_ = nullptr;
     TListaQdArqDivStoreHistDownLoadFrame* downloads_ = nullptr;
