@@ -10,8 +10,10 @@
 #include "filestore/ui/routed_grid.h"
 #include "foundation/file_store_codes.h"
 #include "foundation/message_port.h"
+#include "foundation/obj_padrao_cor.h"
 #include "foundation/text_rules.h"
 #include "uikit/colour_apply.h"
+#include "uikit/colour_mapping.h"
 #include "uikit/form_geometry.h"
 #include "uikit/grade_vt.h"
 #include "uikit/pictures.h"
@@ -71,6 +73,18 @@ TQdArqDivIdfPickerForm::TQdArqDivIdfPickerForm(tBlocoRegQdArquivosDiversosIdf& i
                          r.ArquivoUnico ? "SIM" : "",
                          identifiers_.StoredFileBase(r.Id, "", "", "")};
     };
+    grid_->OnItemColumnDraw = [this](void* record, int, int32_t tag, QStyleOptionViewItem& option) {
+        const char* first = identifiers_.At(0);
+        if (tag != 3 || record == nullptr || first == nullptr) return;
+        const auto at =
+            static_cast<int32_t>((static_cast<const char*>(record) - first) / Idf::kRecordSize);
+        const QColor tint = ToQColor(PadraoCor().Environment(0).Read(cor::Icon));
+        option.icon = PictureByName(
+            tIDsArqDivDepto::Instance().ImageNameOf(identifiers_.Entry(at).Departamento), 16, tint);
+        option.features |= QStyleOptionViewItem::HasDecoration;
+        option.decorationSize = QSize(16, 16);
+    };
+    grid_->Model().IconsColor = ToQColor(PadraoCor().Environment(0).Read(cor::Icon));
     grid_->Bind(identifiers_);
     layout->addWidget(grid_, 1);
     auto* buttons = new QHBoxLayout;
@@ -167,8 +181,8 @@ std::optional<tRegQdArquivosDiversosIdf> TQdArqDivIdfPickerForm::Chosen() const 
     return identifiers_.Entry(at);
 }
 
-int32_t PickIdentifier(tBlocoRegQdArquivosDiversosIdf& identifiers, int32_t code,
-                       QWidget* parent, bool maintenance, SubjectFinder subjects) {
+int32_t PickIdentifier(tBlocoRegQdArquivosDiversosIdf& identifiers, int32_t code, QWidget* parent,
+                       bool maintenance, SubjectFinder subjects) {
     TQdArqDivIdfPickerForm picker(identifiers, code, parent);
     if (maintenance) picker.SetMaintenance(std::move(subjects));
     if (picker.exec() != QDialog::Accepted) return 0;

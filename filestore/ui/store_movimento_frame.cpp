@@ -115,6 +115,16 @@ void Self::BuildGrid() {
         grid_->InfoColunas.Add(column, kColumnSortModes[column - 1]);
     grid_->OnItemProperties = [this](void* record, tGradeItem& item) { FillRow(record, item); };
     grid_->OnGradeAlterada = [this] { FollowSelection(); };
+    // The department's caption goes with its picture.
+    grid_->OnItemColumnDraw = [this](void* record, int, int32_t tag, QStyleOptionViewItem& option) {
+        const tQdArqDivStoreCampos* r = tag == 6 ? FieldsOfRecord(record) : nullptr;
+        if (r == nullptr) return;
+        const QColor tint = ToQColor(PadraoCor().Environment(environment_).Read(cor::Icon));
+        option.icon =
+            PictureByName(tIDsArqDivDepto::Instance().ImageNameOf(r->Departamento), 16, tint);
+        option.features |= QStyleOptionViewItem::HasDecoration;
+        option.decorationSize = QSize(16, 16);
+    };
     grid_->Include = [this] {
         if (OnInclude) OnInclude();
     };

@@ -169,6 +169,14 @@ TEST_F(ChangeUpload, AnUploadRefusedHalfWayLeavesNothingUnderTheNewName) {
     EXPECT_FALSE(OfficeFile(kFolder + StoredFileName(changed)));
     EXPECT_FALSE(client.ServerFileExists(kFolder + StoredFileName(changed)));
     EXPECT_EQ(OfficeFile(kFolder + StoredFileName(before)), "versao um");
+
+    // A message's link to the key still reaches the old content.
+    tRegQdArquivosDiversosStore linked;
+    ASSERT_TRUE(store->ReadValueByKey(before.Key, false, linked));
+    std::string back;
+    std::string error;
+    ASSERT_TRUE(store->Download(linked, &back, error)) << error;
+    EXPECT_EQ(back, "versao um");
 }
 
 }  // namespace
