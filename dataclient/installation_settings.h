@@ -33,6 +33,9 @@ struct InstallationSettings {
     // is what every data server takes; more only when the office's own
     // server says it takes them (its workstation settings).
     int32_t PiecesInFlight = 1;
+    // This workstation is one of the office's own: Kovra's library window
+    // offers posting, changing and deleting stored files there.
+    bool OfficeWorkstation = false;
 };
 
 }  // namespace kovra

@@ -12,6 +12,9 @@
 #include "foundation/form_properties.h"
 #include "foundation/message_port.h"
 #include "screenshots/demo_office.h"
+#ifdef KOVRA_FILE_STORE_SHOTS
+#include "screenshots/file_store_shots.h"
+#endif
 #include "screenshots/kit_window_shot.h"
 #include "screenshots/kovra_window_shots.h"
 #include "screenshots/section_window_shots.h"
@@ -88,6 +91,9 @@ int main(int argc, char** argv) {
         ok = companies != nullptr && PrintWritten({kovra::SaveGridScreenshot(dir, *companies)}) &&
              ok;
         ok = PrintWritten(kovra::screenshots::SaveKovraWindowScreenshots(dir, office)) && ok;
+#ifdef KOVRA_FILE_STORE_SHOTS
+        ok = kovra::screenshots::SaveFileStoreScreenshots(dir, office) && ok;
+#endif
     }
     kovra::tObjFormProperties::SetGlobal(nullptr);
     return ok ? 0 : 1;
