@@ -6,6 +6,7 @@
 
 #include "app/kovra_program.h"
 #include "app/kovra_switches.h"
+#include "app/kovra_windows.h"
 #include "app/main_form.h"
 #include "foundation/message_port.h"
 #include "foundation/program_info.h"
@@ -36,6 +37,7 @@ int main(int argc, char** argv) {
     int code = 0;
     {
         kovra::TMainForm window(*program);
+        kovra::KovraWindows windows(window, *program);
         window.showMaximized();
         code = application.exec();
     }

@@ -126,6 +126,7 @@ void TMainForm::BuildMenu() {
          [this] { SectionAction(kActiveSections); },
          {}},
         archives,
+        {Q("Biblioteca de Arquivos"), "BLUE_BOOKS", action(&TMainForm::LibraryAction), {}},
         separator,
         {Q("Padrao de Cores"), "BLUE_CORES", action(&TMainForm::ChooseColours), {}},
         {Q("Criar Atalho"), "BLUE_ATALHO", action(&TMainForm::CreateShortcut), {}},
@@ -455,6 +456,11 @@ void TMainForm::ChooseColours() {
 void TMainForm::SectionAction(int kind) {
     if (!Gate(true)) return;
     if (OpenSection) OpenSection(*this, kind);
+}
+
+void TMainForm::LibraryAction() {
+    if (!Gate(true)) return;
+    if (OpenLibrary) OpenLibrary(*this);
 }
 
 void TMainForm::ShowSectionWindow(QWidget* window) {

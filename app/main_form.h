@@ -50,6 +50,8 @@ class TMainForm : public QWidget {
 
     // The replaceable hook of the section menu actions.
     std::function<void(TMainForm&, int sectionKind)> OpenSection;
+    // The hook of "Biblioteca de Arquivos" (the current company's library).
+    std::function<void(TMainForm&)> OpenLibrary;
 
     // Takes the window, closes the current one first, fills the client area
     // with it and disables the main panel and the header buttons until it is
@@ -91,6 +93,7 @@ class TMainForm : public QWidget {
     void StartupChecks();
     void Deactivating();
     void SectionAction(int kind);
+    void LibraryAction();
     void SectionDestroyed();
     void SetMainPanelEnabled(bool enabled);
 

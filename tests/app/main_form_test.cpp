@@ -9,6 +9,7 @@
 #include <QPushButton>
 
 #include "app/companies_frame.h"
+#include "app/kovra_windows.h"
 #include "tests/app/kovra_window.h"
 
 namespace kovra::testing_support {
@@ -156,6 +157,52 @@ TEST_F(KovraWindowTest, ASectionWindowFillsTheClientAreaUntilBack) {
     window->Back();
     EXPECT_EQ(title->text(), "");
     EXPECT_NE(window->findChild<QPushButton*>("Coluna_Menu"), nullptr);
+}
+
+}  // namespace
+}  // namespace kovra::testing_support
+
+namespace kovra::testing_support {
+namespace {
+
+// The menu reaches the real windows: the active sections (asked again, the
+// same window stays), an archive, and the current company's library.
+TEST_F(KovraWindowTest, TheMenuOpensTheSectionWindowsAndTheLibrary) {
+    Start();
+    KovraWindows windows(*window, *program);
+    ScriptLogin("1", "ana123");
+    window->show();
+    QTRY_VERIFY_WITH_TIMEOUT(LoggedIn() && user.Done(), kWaitMs);
+
+    window->findChild<QPushButton*>("Coluna_Comunica\u00E7\u00F5es Ativas")->click();
+    QPointer<QWidget> active = window->CurrentSectionWindow();
+    ASSERT_NE(active, nullptr);
+    EXPECT_EQ(active->objectName(), "TKovraSecaoConversasForm");
+    window->OpenSection(*window, TMainForm::kActiveSections);
+    EXPECT_EQ(window->CurrentSectionWindow(), active.data()) << "one window, kept";
+    window->Back();
+    EXPECT_TRUE(active.isNull());
+
+    window->findChild<QPushButton*>("Coluna_Arquivadas")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(window->findChild<QPushButton*>("Coluna_Mensagens Arquivadas"),
+                             kWaitMs);
+    window->findChild<QPushButton*>("Coluna_Mensagens Arquivadas")->click();
+    ASSERT_NE(window->CurrentSectionWindow(), nullptr);
+    EXPECT_EQ(window->CurrentSectionWindow()->objectName(), "TKovraSecaoConversasArquivadasForm");
+    window->Back();
+    window->Back();
+
+    bool libraryShown = false;
+    user.Then([] { return Modal<QDialog>() != nullptr; },
+              [&libraryShown] {
+                  QDialog* library = Modal<QDialog>();
+                  libraryShown = library->objectName() == "TBibliotecaArquivosForm";
+                  library->reject();
+              });
+    window->findChild<QPushButton*>("Coluna_Biblioteca de Arquivos")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(user.Done(), kWaitMs);
+    EXPECT_TRUE(libraryShown);
+    EXPECT_TRUE(messages.Entries().empty());
 }
 
 }  // namespace
