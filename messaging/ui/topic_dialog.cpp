@@ -1,6 +1,7 @@
 #include "messaging/ui/topic_dialog.h"
 
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QIntValidator>
@@ -115,6 +116,11 @@ tRegKovraConversaDadosForm::tRegKovraConversaDadosForm(
     companyIdentifier_->setObjectName("companyIdentifier");
     companyDisplayName_ = new QLineEdit(this);
     companyDisplayName_->setObjectName("companyDisplayName");
+    // The identifier holds up to 14 digits (shown after a blank); the fantasy name gets
+    // room for a readable name and takes what is left of the line.
+    const QFontMetrics metrics = companyIdentifier_->fontMetrics();
+    companyIdentifier_->setFixedWidth(metrics.horizontalAdvance('0') * 17);
+    companyDisplayName_->setMinimumWidth(metrics.averageCharWidth() * 30);
     auto* companyMore = new QHBoxLayout;
     companyMore->addWidget(LabelFor("Identificador", companyIdentifier_, this));
     companyMore->addWidget(companyIdentifier_);
