@@ -262,14 +262,14 @@ void tKovraObjVisualPanelPrincipal::AddOptions(QWidget* box) {
 
 std::string tKovraObjVisualPanelPrincipal::ReadersText() {
     if (page_.Readings == nullptr || page_.Users == nullptr) return {};
-    tBlocoRegKovraVisualizacaoMensagens readers;
+    tBlocoRegKovraVisualizacaoMensagens readers(&page_.Readings->Client());
     page_.Readings->ViewersOf(number_, readers);
     return readers.Count() == 0 ? std::string() : readers.ViewersText(*page_.Users);
 }
 
 void tKovraObjVisualPanelPrincipal::RefreshStatus() {
     if (page_.Readings == nullptr || statusPicture_ == nullptr) return;
-    tBlocoRegKovraVisualizacaoMensagens readers;
+    tBlocoRegKovraVisualizacaoMensagens readers(&page_.Readings->Client());
     page_.Readings->ViewersOf(number_, readers);
     const bool seenByViewer = page_.Readings->Find(number_, page_.Viewer) >= 0;
     const std::string picture =
