@@ -1,5 +1,6 @@
 #include "messaging/ui/message_frame.h"
 
+#include <QCoreApplication>
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -39,6 +40,7 @@ void tBlocoRegKovraMensagemIndividualFrame::AddRow(int32_t index) {
     const MessageMeasures measures = MeasuresForWidth(Width());
     row->Fit(measures.L, measures.M);
     layout_->insertWidget(layout_->count() - 1, row);
+    row->show();
     rows_.push_back(row);
 }
 
@@ -67,8 +69,7 @@ void tBlocoRegKovraMensagemIndividualFrame::ScrollToMessage(int32_t index, bool 
                                                             bool highlight) {
     tKovraObjVisualPanelPrincipal* row = RowOf(index);
     if (row == nullptr) return;
-    layout_->activate();
-    content_->adjustSize();
+    Settle();
     if (alignTop)
         verticalScrollBar()->setValue(row->y());
     else
@@ -78,17 +79,25 @@ void tBlocoRegKovraMensagemIndividualFrame::ScrollToMessage(int32_t index, bool 
     highlight_.start();
 }
 
+// Rows just added have no place until the layout requests are handled: a
+// row must never count as seen (or be scrolled to) before it has one.
+void tBlocoRegKovraMensagemIndividualFrame::Settle() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    layout_->activate();
+}
+
 void tBlocoRegKovraMensagemIndividualFrame::EndHighlight() {
     for (tKovraObjVisualPanelPrincipal* row : rows_)
         row->Highlight(false);
 }
 
 int tBlocoRegKovraMensagemIndividualFrame::MarkVisible(tKovraGerenteConversa& conversation) {
+    Settle();
     int noted = 0;
     const int scrolled = verticalScrollBar()->value();
     const int visible = viewport()->height();
     for (tKovraObjVisualPanelPrincipal* row : rows_) {
-        if (row->Own()) continue;
+        if (row->Own() || !row->isVisible()) continue;
         if (!tKovraGerenteConversa::SeenOnScreen(row->y() - scrolled, row->height(), visible))
             continue;
         if (conversation.NoteSeen(row->Number())) ++noted;

@@ -45,6 +45,7 @@ class tBlocoRegKovraMensagemIndividualFrame : public QScrollArea {
   private:
     void AddRow(int32_t index);
     void FitRows();
+    void Settle();
     int Width() const;
     void EndHighlight();
 

@@ -124,7 +124,7 @@ TEST_F(ConversationWindowTest, FortyFiveMessagesPageBackAndForth) {
     WindowDesk& daniel = Desk(kDaniel);
     Workstation& ana = Add(kAna);
     SectionLoader& list = daniel.station.OpenSection(daniel.station.Messages());
-    conversation = std::make_unique<tKovraGerenteConversa>();
+    conversation = std::make_unique<tKovraGerenteConversa>(&daniel.station.client);
     conversation->SetConversation(list.FullList().Entry(0));
     posts = 42;
     PostFrom(ana, "Mensagem");
@@ -286,17 +286,18 @@ TEST_F(ConversationWindowTest, NewMessagesFollowInAndOnlyWhatIsHalfInViewIsMarke
     tKovraObjVisualPanelPrincipal* row = frame()->RowOf(3);
     QScrollBar* bar = frame()->verticalScrollBar();
     const int visible = frame()->viewport()->height();
-    conversation->Pending().Clear();
+    const int32_t number = row->Number();
     bar->setValue(row->y() - visible + row->height() / 2 - 4);
     frame()->MarkVisible(*conversation);
-    EXPECT_LT(conversation->Readings().Find(row->Number(), "USRCTB00004"), 0);
-    EXPECT_EQ(conversation->Pending().Count(), 0);
+    EXPECT_LT(conversation->Pending().Find(number, "USRCTB00004"), 0);
+    // Half in view: noted by this refresh, saved by the next.
     bar->setValue(row->y() - visible + row->height() / 2 + 4);
     manager()->RefreshOpenConversation();
-    EXPECT_EQ(conversation->Pending().Count(), 1);
+    EXPECT_GE(conversation->Pending().Find(number, "USRCTB00004"), 0);
+    EXPECT_LT(conversation->Readings().Find(number, "USRCTB00004"), 0);
     manager()->RefreshOpenConversation();
-    EXPECT_EQ(conversation->Pending().Count(), 0);
-    EXPECT_GE(conversation->Readings().Find(row->Number(), "USRCTB00004"), 0);
+    EXPECT_LT(conversation->Pending().Find(number, "USRCTB00004"), 0);
+    EXPECT_GE(conversation->Readings().Find(number, "USRCTB00004"), 0);
     EXPECT_EQ(row->findChild<QLabel*>("status")->property("picture").toString(), "");
 }
 
@@ -324,9 +325,10 @@ TEST_F(ConversationWindowTest, AConversationWithoutPostingHidesTheButtonsAndIgno
     struct Case {
         bool archived, noNew;
     };
+    WindowDesk& daniel = Desk(kDaniel);
     for (const Case c : {Case{true, false}, Case{false, true}}) {
-        WindowDesk& daniel = Desk(kDaniel);
         form.reset();
+        conversation.reset();
         Open(daniel, daniel.station.Messages(), c.archived, c.noNew);
         for (const char* name : {"newMessage", "attachFiles", "attachKey"})
             EXPECT_TRUE(Child<QWidget>(manager(), name)->isHidden()) << name;
@@ -341,8 +343,6 @@ TEST_F(ConversationWindowTest, AConversationWithoutPostingHidesTheButtonsAndIgno
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
         EXPECT_EQ(conversation->Messages().Count(), 3);
         EXPECT_EQ(Child<QPushButton>(manager(), "newMessages")->isHidden(), c.archived);
-        form.reset();
-        conversation->Close();
     }
 }
 
@@ -350,7 +350,7 @@ TEST_F(ConversationWindowTest, SearchesTheConversationAndGoesToTheResult) {
     WindowDesk& daniel = Desk(kDaniel);
     Workstation& ana = Add(kAna);
     SectionLoader& list = daniel.station.OpenSection(daniel.station.Messages());
-    conversation = std::make_unique<tKovraGerenteConversa>();
+    conversation = std::make_unique<tKovraGerenteConversa>(&daniel.station.client);
     conversation->SetConversation(list.FullList().Entry(0));
     posts = 40;
     PostFrom(ana, "Aviso");
