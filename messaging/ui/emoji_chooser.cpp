@@ -90,10 +90,14 @@ void tFormBlueEmojisSelect::resizeEvent(QResizeEvent* event) {
     Place();
 }
 
-int32_t tFormBlueEmojisSelect::Choose(const QString& caption, int32_t current, QWidget* parent) {
+void tFormBlueEmojisSelect::Prepare() {
     if (buttons_.empty() || patternBuilt_ != PadraoCor().CurrentId() ||
         colourBuilt_ != IconColour().rgba())
         Rebuild();
+}
+
+int32_t tFormBlueEmojisSelect::Choose(const QString& caption, int32_t current, QWidget* parent) {
+    Prepare();
     setParent(parent, windowFlags());
     setWindowTitle(caption);
     chosen_ = -1;

@@ -22,6 +22,8 @@ class tFormBlueEmojisSelect : public QDialog {
     static tFormBlueEmojisSelect& Instance();
     // The chosen emoji, or -1 when cancelled.
     int32_t Choose(const QString& caption, int32_t current, QWidget* parent);
+    // Builds the buttons when none are built or the pattern changed.
+    void Prepare();
     int32_t Builds() const { return builds_; }
     const std::vector<QToolButton*>& Buttons() const { return buttons_; }
 

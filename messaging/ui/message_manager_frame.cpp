@@ -157,6 +157,10 @@ QPushButton* tGerenteBlocoRegKovraMensagemIndividualFrame::NewPageButton(const c
     return button;
 }
 
+tBlocoRegKovraMensagemIndividualFrame* tGerenteBlocoRegKovraMensagemIndividualFrame::Frame() const {
+    return frame_.data();
+}
+
 bool tGerenteBlocoRegKovraMensagemIndividualFrame::MayPost() const {
     return conversation_.MayPost();
 }

@@ -58,7 +58,7 @@ class tGerenteBlocoRegKovraMensagemIndividualFrame : public QWidget {
 
     bool Busy() const { return busy_; }
     const MessagePager& Pager() const { return pager_; }
-    tBlocoRegKovraMensagemIndividualFrame* Frame() const { return frame_; }
+    tBlocoRegKovraMensagemIndividualFrame* Frame() const;
     bool MayPost() const;
 
     // The file-store key message (Anexar Chave...): fills the message; false

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QClipboard>
+#include <QDir>
 #include <QFile>
 #include <QInputDialog>
 #include <QLabel>
@@ -15,6 +17,7 @@
 #include <QScrollBar>
 #include <QTreeWidget>
 
+#include "foundation/obj_padrao_cor.h"
 #include "messaging/kovra_gerente_conversa.h"
 #include "messaging/message_rules.h"
 #include "messaging/ui/conversation_form.h"
@@ -402,6 +405,63 @@ TEST_F(ConversationWindowTest, TheListOpensTheWindowModallyAndItsTablesCloseWith
     Child<QPushButton>(list, "messages")->click();
     EXPECT_EQ(OpenConversationForm(), nullptr);
     EXPECT_EQ(seen, nullptr);
+}
+
+TEST_F(ConversationWindowTest, AFileOverTheLimitIsRefusedNamingTheLimit) {
+    WindowDesk& daniel = Desk(kDaniel);
+    Open(daniel, daniel.station.Messages());
+    TempFolder files;
+    const QString big = QString::fromStdString(files.Path().string() + "/grande.bin");
+    QFile file(big);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(2048, 'g'));
+    file.close();
+    SetAttachmentSizeLimit(1024);
+    FileHooks().ChooseAttachments = [&](QWidget*) { return QStringList{big}; };
+    Child<QToolButton>(manager(), "attachFiles")->click();
+    SetAttachmentSizeLimit(int64_t{1024} * 1024 * 1024);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    ASSERT_FALSE(messages.Texts().empty());
+    EXPECT_EQ(messages.Texts().back(),
+              AttachmentTooLargeText(FromQString(QDir::toNativeSeparators(big)), 1024));
+    EXPECT_EQ(conversation->Messages().Count(), 3);
+}
+
+TEST_F(ConversationWindowTest, APastedImageBecomesAnAttachmentNamedByTheTime) {
+    WindowDesk& daniel = Desk(kDaniel);
+    Open(daniel, daniel.station.Messages());
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QApplication::clipboard()->setImage(image);
+    WhenModal([](QWidget* dialog) {
+        auto* list = dialog->findChild<QTreeWidget*>("files");
+        ASSERT_EQ(list->topLevelItemCount(), 1);
+        dialog->findChild<QPushButton*>("ok")->click();
+    });
+    QTest::keyClick(form.get(), Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(conversation->Messages().Count(), 4);
+    const tRegKovraAnexo entry = conversation->Messages().Message(3)->Attachments.Entry(0);
+    EXPECT_TRUE(entry.FileName.starts_with("Imagem_")) << entry.FileName;
+    EXPECT_TRUE(entry.FileName.ends_with(".png")) << entry.FileName;
+    EXPECT_GT(entry.Size, 0);
+}
+
+TEST_F(ConversationWindowTest, TheEmojiChooserIsBuiltOnceAndAgainForANewPattern) {
+    tFormBlueEmojisSelect& chooser = tFormBlueEmojisSelect::Instance();
+    chooser.Prepare();
+    const int32_t builds = chooser.Builds();
+    EXPECT_EQ(chooser.Buttons().size(), 51u);
+    chooser.Prepare();
+    EXPECT_EQ(chooser.Builds(), builds);
+    const int16_t previous = PadraoCor().CurrentId();
+    const auto& patterns = PadraoCor().Patterns();
+    ASSERT_GE(patterns.Count(), 2);
+    const int16_t other =
+        patterns.NodeAt(1)->Id == previous ? patterns.NodeAt(2)->Id : patterns.NodeAt(1)->Id;
+    PadraoCor().SetCurrentId(other);
+    chooser.Prepare();
+    PadraoCor().SetCurrentId(previous);
+    EXPECT_EQ(chooser.Builds(), builds + 1);
 }
 
 }  // namespace
