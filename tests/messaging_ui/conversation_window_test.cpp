@@ -397,8 +397,8 @@ TEST_F(ConversationWindowTest, TheListOpensTheWindowModallyAndItsTablesCloseWith
         EXPECT_EQ(opened->Manager()->Frame()->Rows().size(), 3u);
         // The section refresh reaches the open window.
         window->Timer().setInterval(10);
-        QTest::qWait(100);
-        EXPECT_FALSE(Child<QLabel>(opened->Manager(), "usersLine")->isHidden());
+        QLabel* usersLine = Child<QLabel>(opened->Manager(), "usersLine");
+        EXPECT_TRUE(QTest::qWaitFor([usersLine] { return !usersLine->isHidden(); }, 5000));
         seen = nullptr;
         QTest::keyClick(opened, Qt::Key_Escape);
     });
