@@ -35,9 +35,10 @@ void tKovraGerenteConversa::SetConversation(const tRegKovraConversa& conversatio
     lastFound_ = -1;
 }
 
-void tKovraGerenteConversa::SetModes(bool readOnly, bool sharedReading) {
+void tKovraGerenteConversa::SetModes(bool readOnly, bool sharedReading, bool noNew) {
     readOnly_ = readOnly;
     sharedReading_ = sharedReading;
+    noNew_ = noNew;
 }
 
 bool tKovraGerenteConversa::Open() {
@@ -97,10 +98,16 @@ void tKovraGerenteConversa::RaiseReadingsChanged() {
 }
 
 bool tKovraGerenteConversa::Refresh() {
-    const bool arrived = messages_.FetchNewMessages();
-    readings_.FetchReadings();
-    if (readings_.SaveAllPending(pending_)) RaiseReadingsChanged();
-    return arrived;
+    return RefreshChanges().NewMessages;
+}
+
+ConversationRefresh tKovraGerenteConversa::RefreshChanges() {
+    ConversationRefresh answer;
+    answer.NewMessages = messages_.FetchNewMessages();
+    answer.ReadingsChanged = readings_.FetchReadings();
+    answer.MarksSaved = readings_.SaveAllPending(pending_);
+    if (answer.MarksSaved) RaiseReadingsChanged();
+    return answer;
 }
 
 void tKovraGerenteConversa::ViewsSaved() {

@@ -31,6 +31,15 @@ class tBlocoRegQdArquivosDiversosStore;
 // Fills a message before it is posted (the message dialog); false cancels.
 using MessageEditor = std::function<bool(tKovraMensagemIndividual&)>;
 
+// What a refresh of the open conversation found.
+struct ConversationRefresh {
+    bool NewMessages = false;
+    bool ReadingsChanged = false;
+    bool MarksSaved = false;
+    // The page shows something else now and is drawn again.
+    bool Changed() const { return NewMessages || ReadingsChanged || MarksSaved; }
+};
+
 class tKovraGerenteConversa {
   public:
     static constexpr int32_t kEventReadings = 100;
@@ -45,7 +54,9 @@ class tKovraGerenteConversa {
     void SetConversationTable(tBlocoRegKovraConversa& table, tBlocoRegKovraConversaLock& locks);
     // Copies the record; both tables take its key.
     void SetConversation(const tRegKovraConversa& conversation);
-    void SetModes(bool readOnly, bool sharedReading);
+    // readOnly: an archived conversation (tables read-only, nothing noted,
+    // no unread count); noNew: nothing may be posted, the rest as usual.
+    void SetModes(bool readOnly, bool sharedReading, bool noNew = false);
     // The company's stored files that file links of messages point at; the
     // list that opened the conversation owns it.
     void SetFileStore(tBlocoRegQdArquivosDiversosStore* store) { fileStore_ = store; }
@@ -80,6 +91,8 @@ class tKovraGerenteConversa {
     // pending readings saved (with the readings-changed event when any was),
     // and the unread count. Answers whether new messages arrived.
     bool Refresh();
+    // The same, answering each thing that changed.
+    ConversationRefresh RefreshChanges();
     // After the view saved pending readings itself.
     void ViewsSaved();
 
@@ -98,6 +111,8 @@ class tKovraGerenteConversa {
     tBlocoRegKovraVisualizacaoMensagens& Pending() { return pending_; }
     bool ReadOnly() const { return readOnly_; }
     bool SharedReading() const { return sharedReading_; }
+    bool NoNew() const { return noNew_; }
+    bool MayPost() const { return !readOnly_ && !noNew_; }
 
   private:
     bool SeenByUser(int32_t i);
@@ -118,6 +133,7 @@ class tKovraGerenteConversa {
     tBlocoRegKovraVisualizacaoMensagens pending_;
     bool readOnly_ = false;
     bool sharedReading_ = false;
+    bool noNew_ = false;
     int32_t lastFound_ = -1;
     int32_t unfinishedPost_ = 0;
 };

@@ -16,7 +16,7 @@ namespace kovra {
 int32_t tKovraGerenteConversa::Post(const MessageEditor& edit, int32_t replyTo,
                                     ProgressWindow* window) {
     unfinishedPost_ = 0;
-    if (readOnly_) return 0;
+    if (!MayPost()) return 0;
     tKovraMensagemIndividual message;
     messages_.PrepareMessage(message, replyTo);
     if (!edit || !edit(message)) return 0;

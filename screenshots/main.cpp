@@ -11,6 +11,7 @@
 
 #include "foundation/form_properties.h"
 #include "foundation/message_port.h"
+#include "screenshots/conversation_shots.h"
 #include "screenshots/demo_office.h"
 #ifdef KOVRA_FILE_STORE_SHOTS
 #include "screenshots/file_store_shots.h"
@@ -85,6 +86,7 @@ int main(int argc, char** argv) {
         kovra::screenshots::DemoOffice office;
         ok = kovra::screenshots::SaveKitWindowScreenshots(dir, office) && ok;
         ok = kovra::screenshots::SaveSectionWindowScreenshots(dir, office) && ok;
+        ok = kovra::screenshots::SaveConversationScreenshots(dir, office) && ok;
         ok = PrintWritten(kovra::SaveMessageDialogScreenshots(dir)) && ok;
         ok = PrintWritten(kovra::SavePatternDialogScreenshots(dir)) && ok;
         kovra::tBlocoDadosEmpresas* companies = office.Companies();

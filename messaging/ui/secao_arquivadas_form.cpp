@@ -1,4 +1,5 @@
 #include "messaging/ui/secao_arquivadas_form.h"
+#include "messaging/ui/conversation_form.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -138,6 +139,7 @@ void TKovraSecaoConversasArquivadasForm::Load() {
 }
 
 QWidget* CreateArchivedSectionWindow(SectionWindowContext& context, int section, QWidget* parent) {
+    if (!context.OpenConversation) InstallConversationWindow(context);
     return new TKovraSecaoConversasArquivadasForm(context, section, parent);
 }
 

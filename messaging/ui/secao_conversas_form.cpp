@@ -1,4 +1,5 @@
 #include "messaging/ui/secao_conversas_form.h"
+#include "messaging/ui/conversation_form.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -280,6 +281,7 @@ void TKovraSecaoConversasForm::BadgeChanged(int32_t total) {
 }
 
 QWidget* CreateActiveSectionsWindow(SectionWindowContext& context, QWidget* parent) {
+    if (!context.OpenConversation) InstallConversationWindow(context);
     return new TKovraSecaoConversasForm(context, parent);
 }
 

@@ -412,5 +412,57 @@ TEST_F(ConversationFlowTest, AnnouncementsCountAMessageReadOnceAnybodySawIt) {
     EXPECT_EQ(brunos.FullList().Entry(0).Unread(), 0);
 }
 
+TEST_F(ConversationFlowTest, ARefreshAnswersWhatChanged) {
+    Workstation& ana = Add(kAna);
+    Workstation& daniel = Add(kDaniel);
+    SectionLoader& anas = ana.OpenSection(ana.Messages());
+    SectionLoader& daniels = daniel.OpenSection(daniel.Messages());
+    const tRegKovraConversa row = daniels.FullList().Entry(0);
+    auto danielsView = OpenConversation(daniel, row);
+    ASSERT_TRUE(danielsView->Open());
+    ASSERT_TRUE(danielsView->LoadMessages());
+    auto anasView = OpenConversation(ana, anas.FullList().Entry(RowOf(anas, row.Key)));
+    ASSERT_TRUE(anasView->Open());
+    ASSERT_TRUE(anasView->LoadMessages());
+
+    ConversationRefresh answer = danielsView->RefreshChanges();
+    EXPECT_FALSE(answer.Changed());
+
+    // A mark of Daniel's is saved by his next refresh.
+    ASSERT_TRUE(danielsView->NoteSeen(record_header::Id(danielsView->Messages().At(2))));
+    answer = danielsView->RefreshChanges();
+    EXPECT_TRUE(answer.MarksSaved);
+    EXPECT_FALSE(answer.NewMessages);
+    EXPECT_TRUE(answer.Changed());
+
+    // Ana sees Daniel's reading arrive, then Ana posts: Daniel sees the message.
+    answer = anasView->RefreshChanges();
+    EXPECT_TRUE(answer.ReadingsChanged);
+    EXPECT_FALSE(answer.MarksSaved);
+    ASSERT_GT(anasView->Post([](tKovraMensagemIndividual& m) {
+        m.Text = "Mais uma.";
+        return true;
+    }),
+              0);
+    answer = danielsView->RefreshChanges();
+    EXPECT_TRUE(answer.NewMessages);
+    EXPECT_FALSE(danielsView->RefreshChanges().Changed());
+}
+
+TEST_F(ConversationFlowTest, ANoNewConversationCountsUnreadButTakesNoPost) {
+    Workstation& daniel = Add(kDaniel);
+    SectionLoader& loader = daniel.OpenSection(daniel.Messages());
+    auto view = OpenConversation(daniel, loader.FullList().Entry(0));
+    view->SetModes(false, false, true);
+    ASSERT_TRUE(view->Open());
+    ASSERT_TRUE(view->LoadMessages());
+    EXPECT_FALSE(view->MayPost());
+    EXPECT_EQ(view->UnreadCount(), 1);
+    bool edited = false;
+    EXPECT_EQ(view->Post([&](tKovraMensagemIndividual&) { return edited = true; }), 0);
+    EXPECT_FALSE(edited);
+    EXPECT_TRUE(view->NoteSeen(record_header::Id(view->Messages().At(2))));
+}
+
 }  // namespace
 }  // namespace kovra::testing_support

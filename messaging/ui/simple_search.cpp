@@ -1,0 +1,32 @@
+#include "messaging/ui/simple_search.h"
+
+#include <QInputDialog>
+
+#include "foundation/text_rules.h"
+#include "messaging/kovra_pesquisa.h"
+#include "messaging/ui/wide_search_form.h"
+#include "uikit/qt_text.h"
+
+namespace kovra {
+
+int32_t RunSimpleSearch(const tBlocoRegKovraMensagemIndividual& messages,
+                        tBlocoRegKovraUsuarios* users, std::string& lastText, QWidget* parent) {
+    QInputDialog ask(parent);
+    ask.setObjectName("Procura");
+    ask.setWindowTitle("Procura");
+    ask.setLabelText("Texto");
+    ask.setTextValue(ToQString(lastText));
+    if (ask.exec() != QDialog::Accepted) return 0;
+    const std::string text = Trim(FromQString(ask.textValue()));
+    if (text.empty()) return 0;
+    lastText = text;
+    tBlocoRegKovraMensagensEncontradas found(users);
+    found.SetSearchText(text);
+    found.SearchTable(messages, -1);
+    TKovraResultadoProcuraForm results(found, parent);
+    if (results.exec() != QDialog::Accepted) return 0;
+    const tRegKovraMensagemEncontrada* chosen = results.Selected();
+    return chosen != nullptr ? chosen->Number : 0;
+}
+
+}  // namespace kovra
