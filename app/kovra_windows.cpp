@@ -1,13 +1,16 @@
 #include "app/kovra_windows.h"
 
+#include <QApplication>
 #include <optional>
+#include <string>
 
+#include "app/file_store_session.h"
 #include "app/kovra_program.h"
 #include "app/main_form.h"
-#include "filestore/qd_arquivos_diversos_idf.h"
 #include "filestore/ui/file_store_windows.h"
-#include "messaging/kovra_assunto.h"
-#include "messaging/kovra_gerador_conversa.h"
+#include "messaging/kovra_gerente_conversa.h"
+#include "messaging/kovra_mensagem_individual.h"
+#include "messaging/ui/conversation_form.h"
 #include "messaging/ui/icon_badge.h"
 #include "messaging/ui/section_windows.h"
 #include "uikit/colour_apply.h"
@@ -30,6 +33,7 @@ KovraWindows::KovraWindows(TMainForm& form, KovraProgram& program)
     sections_.BadgeChanged = [](int32_t total) { ShowLauncherCount(total); };
     form.OpenSection = [this](TMainForm& host, int kind) { OpenSection(host, kind); };
     form.OpenLibrary = [this](TMainForm& host) { OpenLibrary(host); };
+    InstallConversationWindow(sections_, ConversationHooks());
     InstallTransferWindows();
 }
 
@@ -58,30 +62,36 @@ void KovraWindows::OpenSection(TMainForm& form, int kind) {
 // The current company's library. The office user at the keyboard is the
 // logged-in user; postings are announced in "Anúncios".
 void KovraWindows::OpenLibrary(TMainForm& form) {
-    TCD& client = program_.Client();
-    tBlocoRegQdArquivosDiversosIdf identifiers(&client);
-    if (!identifiers.OpenChecked(true)) return;
-    tBlocoRegKovraAssunto subjects(&client);
-    if (!subjects.OpenAndLoad()) {
-        identifiers.Close();
-        return;
-    }
-    tKovraUsuarioLogado& user = program_.User();
-    tKovraGeradorConversa generator(program_.Sections(), user,
-                                    tBlocoRegKovraConversasCtb::kAnnouncements, &subjects,
-                                    &identifiers);
-    const tArqDivUsuarioAtual office{OfficeUserNumber(user), "", user.User.Name};
-    FileStoreWindowContext context(client, identifiers, &office);
-    context.Announcer = &generator;
-    context.OfficeWorkstation = client.Installation().OfficeWorkstation;
-    context.Subjects = [&subjects](int32_t code) -> std::optional<tArqDivAssunto> {
-        const auto found = subjects.FindCode(code);
-        if (!found) return std::nullopt;
-        return tArqDivAssunto{found->Text, found->Department, found->Periodicity};
+    FileStoreSession session(program_);
+    if (!session.Ready()) return;
+    OpenCompanyLibraryWindow(session.Context(), program_.User().CurrentCompany.Code, &form);
+}
+
+// The key button fills the message from the chosen stored file; a file link
+// opens the download window of its stored file.
+ConversationWindowHooks KovraWindows::ConversationHooks() {
+    ConversationWindowHooks hooks;
+    hooks.EditKeyMessage = [this](tKovraGerenteConversa& conversation,
+                                  tKovraMensagemIndividual& message) {
+        FileStoreSession session(program_);
+        if (!session.Ready()) return false;
+        const std::optional<FileLinkMessage> chosen = OpenKeyDialog(
+            session.Context(), conversation.FileStore(), QApplication::activeWindow());
+        if (!chosen) return false;
+        message.Text = chosen->Text;
+        message.FileLink = chosen->Link;
+        message.LeadingIcon = chosen->LeadingIcon;
+        message.TrailingIcon = chosen->TrailingIcon;
+        return true;
     };
-    OpenCompanyLibraryWindow(context, user.CurrentCompany.Code, &form);
-    subjects.Close();
-    identifiers.Close();
+    hooks.OpenFileLink = [this](tKovraGerenteConversa& conversation, const std::string& link) {
+        if (conversation.FileStore() == nullptr) return;
+        FileStoreSession session(program_);
+        if (!session.Ready()) return;
+        OpenDownloadFromLink(session.Context(), *conversation.FileStore(), link,
+                             QApplication::activeWindow());
+    };
+    return hooks;
 }
 
 }  // namespace kovra

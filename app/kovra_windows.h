@@ -7,6 +7,7 @@
 // Thread rules: the UI thread; create it after the main window, destroy it
 // before.
 
+#include "messaging/ui/conversation_form.h"
 #include "messaging/ui/desktop_notifier.h"
 #include "messaging/ui/section_window_context.h"
 
@@ -25,6 +26,7 @@ class KovraWindows {
   private:
     void OpenSection(TMainForm& form, int kind);
     void OpenLibrary(TMainForm& form);
+    ConversationWindowHooks ConversationHooks();
 
     TMainForm& form_;
     KovraProgram& program_;

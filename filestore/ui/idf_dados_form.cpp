@@ -9,9 +9,11 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "filestore/idf_validation.h"
+#include "filestore/ui/subject_choice.h"
 #include "foundation/file_store_codes.h"
 #include "foundation/message_port.h"
 #include "foundation/number_text.h"
@@ -104,6 +106,10 @@ Self::TQdArqDivIdfDadosForm(const tBlocoRegQdArquivosDiversosIdf& identifiers,
     assuntoTexto_->setObjectName("assuntoTexto");
     auto* subjectRow = new QHBoxLayout;
     subjectRow->addWidget(assunto_);
+    if (QToolButton* search = SubjectSearchButton(
+            assunto_, [this] { return static_cast<int16_t>(departamento_->currentData().toInt()); },
+            [] {}, this))
+        subjectRow->addWidget(search);
     subjectRow->addWidget(assuntoTexto_, 1);
     auto* subjectLabel = new QLabel("Assunto Kovra", this);
     subjectLabel->setBuddy(assunto_);

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QDesktopServices>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -28,10 +29,6 @@ struct Remembered {
 Remembered& Choice() {
     static Remembered choice;
     return choice;
-}
-
-QUrl UrlOf(const std::filesystem::path& path) {
-    return QUrl::fromLocalFile(QString::fromStdString(path.string()));
 }
 
 }  // namespace
@@ -91,20 +88,26 @@ void TPrint01Form::done(int) {
     QDialog::done(QDialog::Accepted);
 }
 
-void OfferFileAction(const std::filesystem::path& file, QWidget* parent) {
+FileActionDesktop DesktopFileActions() {
+    return {
+        [](const QString& file) { return QDesktopServices::openUrl(QUrl::fromLocalFile(file)); },
+        [](const QString& file) {
+            return QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(file).absolutePath()));
+        }};
+}
+
+void OfferFileAction(const std::filesystem::path& file, QWidget* parent,
+                     const FileActionDesktop& desktop) {
     TPrint01Form form(file, parent);
     form.exec();
-    if (form.CopyName()) {
-        QApplication::clipboard()->setText(QString::fromStdString(file.string()));
-    }
+    const QString name = QString::fromStdString(file.string());
+    if (form.CopyName()) QApplication::clipboard()->setText(name);
     switch (form.ChosenAction()) {
         case TPrint01Form::kAbrir:
-            if (!QDesktopServices::openUrl(UrlOf(file))) {
-                ShowError("N\xE3o foi poss\xEDvel abrir o arquivo.");
-            }
+            if (!desktop.OpenFile(name)) ShowError("N\xE3o foi poss\xEDvel abrir o arquivo.");
             break;
         case TPrint01Form::kMostrar:
-            if (!QDesktopServices::openUrl(UrlOf(file.parent_path()))) {
+            if (!desktop.ShowInFolder(name)) {
                 ShowError("N\xE3o foi poss\xEDvel abrir a pasta / arquivo.");
             }
             break;

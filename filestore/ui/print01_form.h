@@ -7,7 +7,9 @@
 // Object names for tests: arquivo, abrir, mostrar, nenhuma, copiar, ok.
 
 #include <QDialog>
+#include <QString>
 #include <filesystem>
+#include <functional>
 
 class QCheckBox;
 class QRadioButton;
@@ -35,7 +37,19 @@ class TPrint01Form : public QDialog {
     QCheckBox* copiar_ = nullptr;
 };
 
+// How a choice is carried out; false when the desktop could not.
+struct FileActionDesktop {
+    std::function<bool(const QString& file)> OpenFile;
+    std::function<bool(const QString& file)> ShowInFolder;
+};
+
+// The desktop's own: the file with its program, its folder in the file
+// manager (desktops differ in how they select a file there; every one opens
+// the folder).
+FileActionDesktop DesktopFileActions();
+
 // Shows the dialog for a saved file and does what the user chose.
-void OfferFileAction(const std::filesystem::path& file, QWidget* parent);
+void OfferFileAction(const std::filesystem::path& file, QWidget* parent,
+                     const FileActionDesktop& desktop = DesktopFileActions());
 
 }  // namespace kovra

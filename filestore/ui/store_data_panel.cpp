@@ -10,6 +10,7 @@
 #include <QToolButton>
 
 #include "filestore/store_validation.h"
+#include "filestore/ui/subject_choice.h"
 #include "foundation/file_store_codes.h"
 #include "foundation/number_text.h"
 #include "foundation/text_rules.h"
@@ -116,6 +117,9 @@ void Self::Build() {
     assuntoTexto_->setObjectName("assuntoTexto");
     auto* subjectRow = new QHBoxLayout;
     subjectRow->addWidget(assunto_);
+    procurarAssunto_ = SubjectSearchButton(
+        assunto_, [this] { return record_.Departamento; }, [this] { ShowSubjectText(); }, this);
+    if (procurarAssunto_ != nullptr) subjectRow->addWidget(procurarAssunto_);
     subjectRow->addWidget(assuntoTexto_, 1);
     assuntoLabel_ = Label("Assunto Kovra", assunto_, this);
     form->addRow(assuntoLabel_, subjectRow);
@@ -182,6 +186,7 @@ void Self::ShowFields() {
     const bool subject = subjects_ && !readOnly;
     assuntoLabel_->setVisible(subject), assunto_->setVisible(subject);
     assuntoTexto_->setVisible(subject);
+    if (procurarAssunto_ != nullptr) procurarAssunto_->setVisible(subject);
     ShowSubjectText();
 }
 

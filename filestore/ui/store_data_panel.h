@@ -10,7 +10,7 @@
 //
 // Object names for tests: identificador, procurarIdentificador, departamento,
 // grupo, descricao, chave, descricaoAux, referenciaAux, ano, mes, dia,
-// assunto, assuntoTexto, observacoes.
+// assunto, procurarAssunto, assuntoTexto, observacoes.
 
 #include <QFrame>
 #include <functional>
@@ -54,6 +54,7 @@ class TQdArqDivStoreDadosPanel : public QFrame {
     Mode mode_ = Mode::kIncluding;
     QLineEdit* identificador_ = nullptr;
     QToolButton* procurar_ = nullptr;
+    QToolButton* procurarAssunto_ = nullptr;  // none without a subject choice
     QComboBox* departamento_ = nullptr;
     QComboBox* grupo_ = nullptr;
     QLineEdit* descricao_ = nullptr;

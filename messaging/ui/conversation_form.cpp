@@ -17,6 +17,9 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "dataclient/server_error.h"
+#include "dataclient/tcd.h"
+#include "filestore/qd_arquivos_diversos_store.h"
 #include "messaging/conversation_texts.h"
 #include "messaging/kovra_gerente_conversa.h"
 #include "messaging/section_manager.h"
@@ -222,16 +225,50 @@ void tKovraConversaForm::PasteImage() {
     manager_->Post(tGerenteBlocoRegKovraMensagemIndividualFrame::PostKind::kAttachments, 0, {path});
 }
 
+namespace {
+
+// The stored files of the conversation's company, for its file links and the
+// key button: open while the window is, when the server offers the file store.
+class ConversationFileStore {
+  public:
+    ConversationFileStore(TCD& client, int32_t company) : store_(&client) {
+        if (client.ServerVersion() < tBlocoRegQdArquivosDiversosStore::kMinimumServerVersion)
+            return;
+        store_.SetCompany(company);
+        open_ = store_.OpenChecked(false);
+    }
+    ~ConversationFileStore() {
+        if (!open_ || !store_.Client().IsActive()) return;
+        try {
+            store_.Close();
+        } catch (const EServidorDadosError&) {
+            // Shown by the data client; the conversation's work stands.
+        }
+    }
+    ConversationFileStore(const ConversationFileStore&) = delete;
+    ConversationFileStore& operator=(const ConversationFileStore&) = delete;
+
+    tBlocoRegQdArquivosDiversosStore* Store() { return open_ ? &store_ : nullptr; }
+
+  private:
+    tBlocoRegQdArquivosDiversosStore store_;
+    bool open_ = false;
+};
+
+}  // namespace
+
 void OpenConversationWindow(SectionWindowContext& context, SectionManager& list,
                             const tRegKovraConversa& row, int32_t message,
                             const ConversationWindowHooks& hooks, QWidget* parent) {
     if (OpenForm()) return;
+    ConversationFileStore files(context.Client, row.Company.Code);
     tKovraSecaoConversas& section = list.Section();
     tKovraGerenteConversa conversation(&context.Client);
     conversation.SetUser(context.User);
     conversation.SetConversationTable(list.FullList(), section.Locks(list.Archived()));
     conversation.SetConversation(row);
     conversation.SetModes(list.Archived(), section.Shared, list.NoNew());
+    conversation.SetFileStore(files.Store());
     if (!conversation.Open()) return;
     conversation.LoadMessages();
     {

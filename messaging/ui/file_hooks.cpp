@@ -1,9 +1,8 @@
 #include "messaging/ui/file_hooks.h"
 
-#include <QDesktopServices>
 #include <QFileDialog>
-#include <QFileInfo>
-#include <QUrl>
+
+#include "filestore/ui/print01_form.h"
 
 namespace kovra {
 
@@ -18,14 +17,9 @@ ConversationFileHooks Defaults() {
     hooks.ChooseSaveFile = [](QWidget* parent, const QString& proposed) {
         return QFileDialog::getSaveFileName(parent, QString(), proposed, "Todos (*.*)");
     };
-    hooks.OpenWithDesktop = [](const QString& path) {
-        return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
-    };
-    // Desktops differ in how a file is selected in their file manager; its
-    // folder is what every one of them opens.
-    hooks.ShowInFolder = [](const QString& path) {
-        return QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
-    };
+    const FileActionDesktop desktop = DesktopFileActions();
+    hooks.OpenWithDesktop = desktop.OpenFile;
+    hooks.ShowInFolder = desktop.ShowInFolder;
     return hooks;
 }
 

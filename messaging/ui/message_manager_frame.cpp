@@ -182,10 +182,15 @@ MessagePage tGerenteBlocoRegKovraMensagemIndividualFrame::PageNow() const {
     page.GoTo = [self](int32_t number) {
         if (self) self->GoToMessage(number);
     };
+    // The download window is modal: it opens after the click, once the row
+    // that was clicked may be rebuilt by a refresh.
     page.OpenFileLink = [self](int32_t index) {
         if (!self || !self->OpenFileLink) return;
         const tKovraMensagemIndividual* message = self->conversation_.Messages().Message(index);
-        if (message != nullptr) self->OpenFileLink(message->FileLink);
+        if (message == nullptr) return;
+        QTimer::singleShot(0, self, [self, link = message->FileLink] {
+            if (self && self->OpenFileLink) self->OpenFileLink(link);
+        });
     };
     return page;
 }

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "dataclient/tcd.h"
+#include "filestore/ui/print01_form.h"
 #include "foundation/date_time.h"
 #include "foundation/emoji_table.h"
 #include "foundation/id_tables.h"
@@ -23,7 +24,6 @@
 #include "messaging/kovra_usuarios.h"
 #include "messaging/kovra_visualizacao_mensagens.h"
 #include "messaging/message_rules.h"
-#include "messaging/ui/file_action_dialog.h"
 #include "messaging/ui/file_hooks.h"
 #include "uikit/colour_mapping.h"
 #include "uikit/pictures.h"
@@ -344,7 +344,8 @@ void tKovraObjVisualPanelPrincipal::DownloadAttachment(int row) {
         return;
     }
     file.close();
-    RunFileAction(path, window());
+    OfferFileAction(std::filesystem::path(path.toStdString()), window(),
+                    {FileHooks().OpenWithDesktop, FileHooks().ShowInFolder});
 }
 
 }  // namespace kovra

@@ -22,7 +22,6 @@
 #include "messaging/message_rules.h"
 #include "messaging/ui/conversation_form.h"
 #include "messaging/ui/emoji_chooser.h"
-#include "messaging/ui/file_action_dialog.h"
 #include "messaging/ui/file_hooks.h"
 #include "messaging/ui/message_frame.h"
 #include "messaging/ui/message_manager_frame.h"
