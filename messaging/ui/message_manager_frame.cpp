@@ -92,10 +92,10 @@ tGerenteBlocoRegKovraMensagemIndividualFrame::tGerenteBlocoRegKovraMensagemIndiv
     auto* rightColumn = new QVBoxLayout(right_);
     rightColumn->setContentsMargins(4, 0, 5, 0);
     rightColumn->setSpacing(2);
-    first_ = NewPageButton("firstPage", "BLUE_PRIMEIRA", 34, false);
-    previous_ = NewPageButton("previous", "BLUE_ANTERIOR", 48, true);
-    next_ = NewPageButton("next", "BLUE_PROXIMA", 48, false);
-    last_ = NewPageButton("lastPage", "BLUE_ULTIMA", 34, false);
+    first_ = NewPageButton("firstPage", "BLUE_PRIMEIRA", 34);
+    previous_ = NewPageButton("previous", "BLUE_ANTERIOR", 48, PageButton::Picture::kBelow);
+    next_ = NewPageButton("next", "BLUE_PROXIMA", 48, PageButton::Picture::kAbove);
+    last_ = NewPageButton("lastPage", "BLUE_ULTIMA", 34);
     rightColumn->addStretch();
     for (QPushButton* button : {first_, previous_, next_, last_})
         rightColumn->addWidget(button);
@@ -146,14 +146,14 @@ QToolButton* tGerenteBlocoRegKovraMensagemIndividualFrame::NewSideButton(const c
     return button;
 }
 
-QPushButton* tGerenteBlocoRegKovraMensagemIndividualFrame::NewPageButton(const char* name,
-                                                                         const char* picture,
-                                                                         int height, bool bold) {
-    auto* button = new QPushButton(right_);
+// The previous and next buttons stack a bold caption and their picture.
+QPushButton* tGerenteBlocoRegKovraMensagemIndividualFrame::NewPageButton(
+    const char* name, const char* picture, int height, std::optional<PageButton::Picture> stacked) {
+    QPushButton* button = stacked ? new PageButton(*stacked, right_) : new QPushButton(right_);
     button->setObjectName(name);
     button->setFixedSize(34, height);
     button->setIcon(PictureByName(picture, 16));
-    if (bold) button->setFont(Bold(button->font()));
+    if (stacked) button->setFont(Bold(button->font()));
     return button;
 }
 

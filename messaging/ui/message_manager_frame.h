@@ -19,9 +19,11 @@
 #include <QWidget>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 #include "messaging/message_pager.h"
 #include "messaging/ui/message_row.h"
+#include "messaging/ui/page_button.h"
 
 class QLabel;
 class QPushButton;
@@ -73,7 +75,8 @@ class tGerenteBlocoRegKovraMensagemIndividualFrame : public QWidget {
   private:
     class BusyScope;
     QToolButton* NewSideButton(const char* name, const char* picture, const QString& hint);
-    QPushButton* NewPageButton(const char* name, const char* picture, int height, bool below);
+    QPushButton* NewPageButton(const char* name, const char* picture, int height,
+                               std::optional<PageButton::Picture> stacked = std::nullopt);
     void LayOutPage();
     void Apply(const MessagePager::Move& move, bool highlight);
     void UpdateCaptions();
