@@ -10,6 +10,7 @@
 #include "filestore/ui/file_store_windows.h"
 #include "messaging/kovra_gerente_conversa.h"
 #include "messaging/kovra_mensagem_individual.h"
+#include "messaging/message_rules.h"
 #include "messaging/ui/conversation_form.h"
 #include "messaging/ui/icon_badge.h"
 #include "messaging/ui/section_windows.h"
@@ -34,6 +35,7 @@ KovraWindows::KovraWindows(TMainForm& form, KovraProgram& program)
     form.OpenSection = [this](TMainForm& host, int kind) { OpenSection(host, kind); };
     form.OpenLibrary = [this](TMainForm& host) { OpenLibrary(host); };
     InstallConversationWindow(sections_, ConversationHooks());
+    SetAttachmentSizeLimit(StoredAttachmentSizeLimit());
     InstallTransferWindows();
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "foundation/emoji_table.h"
+#include "foundation/obj_registro.h"
 #include "foundation/text_rules.h"
 #include "messaging/conversation_texts.h"
 
@@ -79,6 +80,17 @@ int64_t AttachmentSizeLimit() {
 
 void SetAttachmentSizeLimit(int64_t bytes) {
     Limit() = bytes;
+}
+
+int64_t StoredAttachmentSizeLimit() {
+    constexpr int64_t kMegabyte = int64_t{1024} * 1024;
+    constexpr int32_t kDefaultMegabytes = 1024;
+    tObjRegistro registry;
+    registry.KeyPath += "\\KOVRA";
+    if (!registry.OpenExisting()) return kDefaultMegabytes * kMegabyte;
+    const int32_t megabytes = registry.ReadInteger("LIMITEANEXOMB", kDefaultMegabytes);
+    registry.Close();
+    return (megabytes > 0 ? megabytes : kDefaultMegabytes) * kMegabyte;
 }
 
 std::string AttachmentTooLargeText(std::string_view path, int64_t limit) {

@@ -48,6 +48,9 @@ MessageMeasures MeasuresForWidth(int width);
 // Attachments are read whole into memory: larger files are refused.
 int64_t AttachmentSizeLimit();
 void SetAttachmentSizeLimit(int64_t bytes);
+// The workstation's limit in MB, setting "\KOVRA", value "LIMITEANEXOMB";
+// the built-in 1 GiB when it is unset or not above 0.
+int64_t StoredAttachmentSizeLimit();
 // The refusal, naming the file and the limit.
 std::string AttachmentTooLargeText(std::string_view path, int64_t limit);
 

@@ -4,6 +4,9 @@
 
 #include <algorithm>
 
+#include "foundation/obj_registro.h"
+#include "foundation/testing/temp_settings_folder.h"
+
 namespace kovra {
 namespace {
 
@@ -97,6 +100,25 @@ TEST(MessageRules, AttachmentLimitNamesTheLimit) {
     EXPECT_EQ(AttachmentSizeLimit(), int64_t{1024} * 1024 * 1024);
     EXPECT_EQ(AttachmentTooLargeText("C:\\a.iso", int64_t{1024} * 1024 * 1024),
               "Arquivo grande demais para anexar (limite de 1.024,0 MB) :\r\rC:\\a.iso");
+}
+
+TEST(MessageRules, TheWorkstationSettingGivesTheAttachmentLimitInMegabytes) {
+    constexpr int64_t kMegabyte = int64_t{1024} * 1024;
+    TempSettingsFolder settings;
+    EXPECT_EQ(StoredAttachmentSizeLimit(), 1024 * kMegabyte) << "unset";
+    struct Case {
+        int32_t stored;
+        int64_t limit;
+    };
+    for (const Case& c : {Case{5, 5 * kMegabyte}, Case{4096, 4096 * kMegabyte},
+                          Case{0, 1024 * kMegabyte}, Case{-3, 1024 * kMegabyte}}) {
+        tObjRegistro registry;
+        registry.KeyPath += "\\KOVRA";
+        ASSERT_TRUE(registry.Open());
+        ASSERT_TRUE(registry.WriteInteger("LIMITEANEXOMB", c.stored));
+        registry.Close();
+        EXPECT_EQ(StoredAttachmentSizeLimit(), c.limit) << c.stored;
+    }
 }
 
 }  // namespace
