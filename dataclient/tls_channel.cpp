@@ -12,10 +12,10 @@ namespace kovra {
 namespace {
 
 constexpr std::size_t kReceiveBytes = std::size_t{256} << 10;
-// Past this many decrypted bytes not yet taken, reading pauses until the
+// Past this many received bytes not yet taken, reading pauses until the
 // framing takes them; past this many encrypted bytes not yet written, Queue
 // takes no more for now.
-constexpr std::size_t kInboxLimit = std::size_t{8} << 20;
+constexpr std::size_t kIncomingLimit = std::size_t{8} << 20;
 constexpr std::size_t kOutboxLimit = std::size_t{4} << 20;
 
 bool IsAddress(const std::string& host) {
@@ -104,7 +104,7 @@ void TlsChannel::ContinueHandshake() {
         case TlsSession::Step::Done:
             return EndHandshake(0);
         case TlsSession::Step::WantRead:
-            return Receive([this](const std::error_code& error) {
+            return Receive([this](const std::error_code& error, std::size_t) {
                 if (error) return EndHandshake(HandshakeFailure(error));
                 ContinueHandshake();
             });
@@ -137,7 +137,7 @@ void TlsChannel::Abandon() {
 
 // One read of the socket at a time: the session's room stays put until it
 // has been filled.
-void TlsChannel::Receive(std::function<void(const std::error_code&)> next) {
+void TlsChannel::Receive(std::function<void(const std::error_code&, std::size_t)> next) {
     reading_ = true;
     socket_.async_read_some(asio::buffer(session_.IncomingRoom(kReceiveBytes), kReceiveBytes),
                             [self = shared_from_this(), next = std::move(next)](
@@ -145,34 +145,38 @@ void TlsChannel::Receive(std::function<void(const std::error_code&)> next) {
                                 self->reading_ = false;
                                 self->session_.Received(count);
                                 if (self->abandoned_) return;
-                                next(error);
+                                next(error, count);
                             });
 }
 
 void TlsChannel::ReadMore() {
-    if (reading_ || abandoned_ || Pending() > kInboxLimit) return;
-    Receive([this](const std::error_code& error) { OnRead(error); });
+    if (reading_ || abandoned_ || ended_ || session_.IncomingSize() > kIncomingLimit) return;
+    Receive([this](const std::error_code& error, std::size_t count) { OnRead(error, count); });
 }
 
-void TlsChannel::OnRead(const std::error_code& error) {
-    const std::size_t before = Pending();
-    const TlsSession::Step step = session_.DecryptAll(inbox_);
-    WriteMore();
-    if (abandoned_) return;
-    if (Pending() > before) callbacks_.received();
-    if (step == TlsSession::Step::Closed) return callbacks_.ended(0);
-    if (step == TlsSession::Step::Failed) return callbacks_.ended(kTlsHandshakeFailed);
+// The records are decrypted when the framing reads them, straight into its
+// buffer; here they are only announced.
+void TlsChannel::OnRead(const std::error_code& error, std::size_t count) {
+    if (count > 0) callbacks_.received();
     if (error) {
         // A close without TLS's closing message, or a reset.
-        return callbacks_.ended(error == asio::error::eof ? 0 : SocketErrorNumber(error));
+        return End(error == asio::error::eof ? 0 : SocketErrorNumber(error));
     }
     ReadMore();
 }
 
+void TlsChannel::End(int number) {
+    if (ended_ || abandoned_) return;
+    ended_ = true;
+    callbacks_.ended(number);
+}
+
 std::size_t TlsChannel::Read(void* destination, std::size_t count) {
-    const std::size_t n = std::min(count, Pending());
-    if (n > 0) std::memcpy(destination, inbox_.Data(), n);
-    inbox_.Consume(n);
+    TlsSession::Step step = TlsSession::Step::Done;
+    const std::size_t n = session_.Decrypt(static_cast<char*>(destination), count, step);
+    WriteMore();
+    if (step == TlsSession::Step::Closed) End(0);
+    if (step == TlsSession::Step::Failed) End(kTlsHandshakeFailed);
     ReadMore();
     return n;
 }

@@ -2,9 +2,9 @@
 // TLS over the data client's TCP socket, driven by the connection's own
 // io_context: the handshake, with the server's certificate checked against the
 // pinned fingerprint or else the system's trusted authorities and the host
-// name; then decrypted bytes collected as they arrive, for the framing to read
-// as it reads a plain socket, and bytes to send encrypted at once and written
-// in order. OpenSSL works in memory (protocol/tls_session.h): the socket is
+// name; then records collected as they arrive and decrypted as the framing
+// reads them (as it reads a plain socket), and bytes to send encrypted at
+// once and written in order. OpenSSL works in memory (protocol/tls_session.h): the socket is
 // read and written in large blocks, not one record at a time.
 //
 // Every completion only records what happened and calls the owner's
@@ -21,7 +21,6 @@
 #include <string>
 
 #include "dataclient/connection.h"
-#include "protocol/byte_queue.h"
 #include "protocol/tls_session.h"
 
 namespace kovra {
@@ -45,7 +44,8 @@ class TlsChannel : public std::enable_shared_from_this<TlsChannel> {
     void Handshake(std::chrono::milliseconds limit);
     void Abandon();
 
-    std::size_t Pending() const { return inbox_.Size(); }
+    // At most this many bytes can be read now (Read may answer fewer).
+    std::size_t Pending() const { return session_.DecryptableAtMost(); }
     std::size_t Read(void* destination, std::size_t count);
     // Takes what fits into the queue (possibly nothing) and starts writing.
     std::size_t Queue(const void* source, std::size_t count);
@@ -57,9 +57,10 @@ class TlsChannel : public std::enable_shared_from_this<TlsChannel> {
     void EndHandshake(int failure);
     int HandshakeFailure(const std::error_code& error) const;
     // Reads the socket into the session, then calls next (unless abandoned).
-    void Receive(std::function<void(const std::error_code&)> next);
+    void Receive(std::function<void(const std::error_code&, std::size_t)> next);
     void ReadMore();
-    void OnRead(const std::error_code& error);
+    void OnRead(const std::error_code& error, std::size_t count);
+    void End(int number);
     void WriteMore();
 
     asio::ssl::context context_;
@@ -77,7 +78,7 @@ class TlsChannel : public std::enable_shared_from_this<TlsChannel> {
     bool handshaking_ = false;
     bool reading_ = false;
     bool writing_ = false;
-    ByteQueue inbox_;
+    bool ended_ = false;
     std::string inFlight_;
 };
 

@@ -6,6 +6,7 @@
 namespace kovra {
 
 char* ByteQueue::Room(std::size_t count) {
+    if (begin_ == end_) begin_ = end_ = 0;
     if (capacity_ - end_ >= count) return storage_.get() + end_;
     const std::size_t queued = Size();
     if (capacity_ - queued >= count && begin_ >= queued) {
@@ -31,13 +32,6 @@ void ByteQueue::Append(const char* source, std::size_t count) {
 
 void ByteQueue::Consume(std::size_t count) {
     begin_ += std::min(count, Size());
-    if (begin_ == end_) begin_ = end_ = 0;
-}
-
-void ByteQueue::Release(std::size_t keep) {
-    if (!Empty() || capacity_ <= keep) return;
-    storage_.reset();
-    capacity_ = begin_ = end_ = 0;
 }
 
 }  // namespace kovra

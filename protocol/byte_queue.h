@@ -2,7 +2,9 @@
 // Bytes waiting to be taken from the front, in one contiguous block: the
 // producer writes straight into Room and commits what it wrote; the consumer
 // reads Data and drops what it took. Room is never zero-filled, and taken
-// bytes are moved down only when the space behind them is needed.
+// bytes are moved down only when the space behind them is needed. Only Room
+// moves bytes: the consumer may take from the front while the producer is
+// still filling the room it was given.
 //
 // Thread rules: one thread at a time.
 
@@ -29,8 +31,6 @@ class ByteQueue {
 
     // Drops count bytes (at most Size()) from the front.
     void Consume(std::size_t count);
-    // Gives the storage back when it grew past keep bytes and nothing is queued.
-    void Release(std::size_t keep);
 
   private:
     std::unique_ptr<char[]> storage_;

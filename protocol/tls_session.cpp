@@ -46,6 +46,10 @@ std::size_t TlsSession::Decrypt(char* destination, std::size_t count, Step& step
     return total;
 }
 
+std::size_t TlsSession::DecryptableAtMost() const {
+    return incoming_.Size() + static_cast<std::size_t>(std::max(SSL_pending(ssl_), 0));
+}
+
 TlsSession::Step TlsSession::DecryptAll(ByteQueue& destination) {
     for (;;) {
         Step step = Step::Done;

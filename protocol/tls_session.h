@@ -39,8 +39,13 @@ class TlsSession {
     Step Handshake();
 
     // Ciphertext from the peer: room for count bytes, then how many arrived.
+    // The room stays in place while decrypting takes from the front.
     char* IncomingRoom(std::size_t count) { return incoming_.Room(count); }
     void Received(std::size_t count) { incoming_.Commit(count); }
+    std::size_t IncomingSize() const { return incoming_.Size(); }
+    // No more than this many bytes can be decrypted from what has arrived
+    // (a record's text is never longer than the record).
+    std::size_t DecryptableAtMost() const;
 
     // Decrypts up to count bytes into destination; step says why it stopped
     // short (Done when destination is full).

@@ -63,20 +63,16 @@ TEST(ByteQueue, AppendAddsAfterWhatIsQueued) {
     EXPECT_EQ(std::string(queue.Data(), queue.Size()), "bcde");
 }
 
-TEST(ByteQueue, ReleaseKeepsQueuedBytesAndSmallStorage) {
+// The producer fills its room while the consumer empties the queue: what
+// it wrote is still what comes out next.
+TEST(ByteQueue, TakingFromTheFrontLeavesAGivenRoomInPlace) {
     ByteQueue queue;
-    queue.Append(Pattern(4096, 0).data(), 4096);
-    queue.Release(0);  // bytes still queued: nothing is given back
-    EXPECT_EQ(std::string(queue.Data(), queue.Size()), Pattern(4096, 0));
-    queue.Consume(4096);
-    queue.Release(1 << 20);  // small enough to keep
-    queue.Append("x", 1);
-    EXPECT_EQ(std::string(queue.Data(), queue.Size()), "x");
-    queue.Consume(1);
-    queue.Release(0);
-    EXPECT_TRUE(queue.Empty());
-    queue.Append("yz", 2);
-    EXPECT_EQ(std::string(queue.Data(), queue.Size()), "yz");
+    queue.Append("abc", 3);
+    char* room = queue.Room(4);
+    queue.Consume(3);
+    std::memcpy(room, "defg", 4);
+    queue.Commit(4);
+    EXPECT_EQ(std::string(queue.Data(), queue.Size()), "defg");
 }
 
 }  // namespace
