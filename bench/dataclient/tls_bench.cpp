@@ -51,11 +51,13 @@ std::string RandomBytes(size_t size) {
     return bytes;
 }
 
-// A client of the server, plain or over TLS (pinning the office's certificate).
+// A client of the server, plain or over TLS (pinning the office's certificate),
+// in a folder of its own (two runs at once do not share one).
 class BenchClient {
   public:
     BenchClient(const testing_support::DataServerProcess& server, bool tls, const char* name)
-        : folder_(std::filesystem::temp_directory_path() / name) {
+        : folder_(std::filesystem::temp_directory_path() /
+                  (std::string(name) + "-" + std::to_string(::getpid()))) {
         std::filesystem::create_directories(folder_);
         client.SetWorkingFolder(folder_);
         std::ofstream(client.SettingsFile(), std::ios::binary)
