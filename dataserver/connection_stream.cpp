@@ -67,7 +67,7 @@ class Tls : public ConnectionStream {
     void AsyncReadSome(asio::mutable_buffer buffer, IoHandler handler) override {
         core_->readInto = buffer;
         core_->readDone = std::move(handler);
-        Core::TryRead(core_);
+        Core::TryRead(core_, false);
     }
     void AsyncWrite(asio::const_buffer buffer, IoHandler handler) override {
         Core::Write(core_, buffer, std::move(handler));
@@ -86,7 +86,7 @@ class Tls : public ConnectionStream {
         Core(asio::ip::tcp::socket s, SSL* ssl) : socket(std::move(s)), session(ssl) {}
 
         static void ContinueHandshake(const std::shared_ptr<Core>& core);
-        static void TryRead(const std::shared_ptr<Core>& core);
+        static void TryRead(const std::shared_ptr<Core>& core, bool inCompletion);
         static void Write(const std::shared_ptr<Core>& core, asio::const_buffer buffer,
                           IoHandler handler);
         // Takes in what the socket holds, then calls next (or fails with the error).
@@ -139,21 +139,23 @@ void Tls::Core::ContinueHandshake(const std::shared_ptr<Core>& core) {
 }
 
 // Decrypts what has arrived into the caller's buffer; reads the socket only
-// when nothing is left. A completion at once is posted, never called from here.
-void Tls::Core::TryRead(const std::shared_ptr<Core>& core) {
+// when nothing is left. Called by the stream's user, a completion is posted,
+// never called from inside its call; after a read of the socket it is called.
+void Tls::Core::TryRead(const std::shared_ptr<Core>& core, bool inCompletion) {
     TlsSession::Step step = TlsSession::Step::Done;
     const std::size_t got = core->session.Decrypt(static_cast<char*>(core->readInto.data()),
                                                   core->readInto.size(), step);
     Flush(core);
     if (got > 0 || step == TlsSession::Step::Closed || step == TlsSession::Step::Failed) {
         const asio::error_code error = got > 0 ? asio::error_code{} : TlsError(step);
+        if (inCompletion) return FinishRead(core, error, got);
         asio::post(core->socket.get_executor(),
                    [core, error, got] { FinishRead(core, error, got); });
         return;
     }
     Receive(core, [core](const asio::error_code& error) {
         if (error) return FinishRead(core, error, 0);
-        TryRead(core);
+        TryRead(core, true);
     });
 }
 

@@ -46,8 +46,11 @@ std::size_t TlsSession::Decrypt(char* destination, std::size_t count, Step& step
     return total;
 }
 
+// A record whose start came earlier is held inside OpenSSL, not counted in
+// what has arrived: its text, up to a whole record's, is added for it.
 std::size_t TlsSession::DecryptableAtMost() const {
-    return incoming_.Size() + static_cast<std::size_t>(std::max(SSL_pending(ssl_), 0));
+    const std::size_t held = SSL_has_pending(ssl_) == 1 ? SSL3_RT_MAX_PLAIN_LENGTH : 0;
+    return incoming_.Size() + static_cast<std::size_t>(std::max(SSL_pending(ssl_), 0)) + held;
 }
 
 TlsSession::Step TlsSession::DecryptAll(ByteQueue& destination) {

@@ -43,8 +43,9 @@ class TlsSession {
     char* IncomingRoom(std::size_t count) { return incoming_.Room(count); }
     void Received(std::size_t count) { incoming_.Commit(count); }
     std::size_t IncomingSize() const { return incoming_.Size(); }
-    // No more than this many bytes can be decrypted from what has arrived
-    // (a record's text is never longer than the record).
+    // No more than this many bytes can be decrypted from what has arrived (a
+    // record's text is never longer than the record); decrypting into a buffer
+    // this large takes everything.
     std::size_t DecryptableAtMost() const;
 
     // Decrypts up to count bytes into destination; step says why it stopped

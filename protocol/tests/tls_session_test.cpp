@@ -79,6 +79,33 @@ TEST(TlsSession, ARecordCutShortWaitsForTheRest) {
     EXPECT_EQ(std::string(out, 6), "abcdef");
 }
 
+// The reader sizes its buffer by DecryptableAtMost: when only a record's last
+// bytes arrive, the text of the whole record must fit, or it stays unread
+// until more arrives (and a reader waiting for that reply waits forever).
+TEST(TlsSession, TheBoundCountsARecordWhoseStartCameEarlier) {
+    TlsSessionPair pair;
+    ASSERT_TRUE(pair.Handshake());
+    const std::string sent = RandomBytes(16384, 5);
+    ASSERT_TRUE(pair.server.Encrypt(sent.data(), sent.size()));
+    std::string wire;
+    pair.server.TakeOutgoing(wire);
+    const std::size_t head = wire.size() - 10;
+    std::memcpy(pair.client.IncomingRoom(head), wire.data(), head);
+    pair.client.Received(head);
+    char none[1];
+    TlsSession::Step step = TlsSession::Step::Done;
+    EXPECT_EQ(pair.client.Decrypt(none, sizeof none, step), 0u);
+    EXPECT_EQ(step, TlsSession::Step::WantRead);
+
+    std::memcpy(pair.client.IncomingRoom(10), wire.data() + head, 10);
+    pair.client.Received(10);
+    std::string out(pair.client.DecryptableAtMost(), '\0');
+    out.resize(pair.client.Decrypt(out.data(), out.size(), step));
+    EXPECT_EQ(out.size(), sent.size());
+    EXPECT_TRUE(out == sent);
+    EXPECT_EQ(step, TlsSession::Step::WantRead);
+}
+
 TEST(TlsSession, ADamagedRecordBreaksTheSession) {
     TlsSessionPair pair;
     ASSERT_TRUE(pair.Handshake());
