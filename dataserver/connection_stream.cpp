@@ -76,6 +76,11 @@ class Tls : public ConnectionStream {
         error = {};
         return 0;
     }
+    void ReleaseIdleBuffers(std::size_t keep) override {
+        if (core_->sending) return;
+        if (core_->sendBuffer.capacity() > keep) std::string().swap(core_->sendBuffer);
+        core_->session.ReleaseOutgoing(keep);
+    }
     bool Secure() const override { return true; }
     // No closing handshake: the connection ends at once, as a plain one does.
     void Close() override { CloseSocket(core_->socket); }

@@ -79,6 +79,10 @@ void TlsSession::TakeOutgoing(std::string& into) {
     into.swap(outgoing_);
 }
 
+void TlsSession::ReleaseOutgoing(std::size_t keep) {
+    if (outgoing_.empty() && outgoing_.capacity() > keep) std::string().swap(outgoing_);
+}
+
 TlsSession::Step TlsSession::StepAfter(int result) {
     if (result > 0) return Step::Done;
     switch (SSL_get_error(ssl_, result)) {

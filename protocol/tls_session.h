@@ -60,6 +60,8 @@ class TlsSession {
     bool HasOutgoing() const { return !outgoing_.empty(); }
     std::size_t OutgoingSize() const { return outgoing_.size(); }
     void TakeOutgoing(std::string& into);
+    // Gives the outgoing buffer back when it is empty and grew past keep bytes.
+    void ReleaseOutgoing(std::size_t keep);
 
     // OpenSSL's reason for the last failure (for logs), empty if none.
     const std::string& Failure() const { return failure_; }
