@@ -11,10 +11,11 @@
 namespace kovra {
 namespace {
 
-constexpr std::size_t kChunkBytes = std::size_t{64} << 10;
-// Past this many decrypted bytes not yet taken, reading pauses until the
-// framing takes them; past this many queued, Queue takes no more for now.
-constexpr std::size_t kInboxLimit = std::size_t{8} << 20;
+constexpr std::size_t kReceiveBytes = std::size_t{256} << 10;
+// Past this many received bytes not yet taken, reading pauses until the
+// framing takes them; past this many encrypted bytes not yet written, Queue
+// takes no more for now.
+constexpr std::size_t kIncomingLimit = std::size_t{8} << 20;
 constexpr std::size_t kOutboxLimit = std::size_t{4} << 20;
 
 bool IsAddress(const std::string& host) {
@@ -23,74 +24,108 @@ bool IsAddress(const std::string& host) {
     return !error;
 }
 
+// TLS 1.2 and newer; the system's authorities only where no pin decides.
+asio::ssl::context ClientContext(bool pinned) {
+    asio::ssl::context context(asio::ssl::context::tls_client);
+    std::error_code ignored;
+    context.set_options(asio::ssl::context::default_workarounds | asio::ssl::context::no_sslv2 |
+                            asio::ssl::context::no_sslv3 | asio::ssl::context::no_tlsv1 |
+                            asio::ssl::context::no_tlsv1_1,
+                        ignored);
+    if (!pinned) context.set_default_verify_paths(ignored);
+    return context;
+}
+
 }  // namespace
 
 TlsChannel::TlsChannel(asio::ip::tcp::socket& socket, const ConnectionSecurity& security,
                        const std::string& host, Callbacks callbacks)
-    : stream_(socket, context_),
+    : context_(ClientContext(!security.PinnedFingerprint.empty())),
+      socket_(socket),
+      session_(SSL_new(context_.native_handle())),
       handshakeTimer_(socket.get_executor()),
       callbacks_(std::move(callbacks)),
       pin_(security.PinnedFingerprint),
       host_(host) {
-    std::error_code ignored;
-    context_.set_options(asio::ssl::context::default_workarounds | asio::ssl::context::no_sslv2 |
-                             asio::ssl::context::no_sslv3 | asio::ssl::context::no_tlsv1 |
-                             asio::ssl::context::no_tlsv1_1,
-                         ignored);
-    if (pin_.empty()) context_.set_default_verify_paths(ignored);
+    SSL* ssl = session_.Native();
+    SSL_set_connect_state(ssl);
+    SSL_set_app_data(ssl, this);
     Verify();
-    if (!IsAddress(host_)) SSL_set_tlsext_host_name(stream_.native_handle(), host_.c_str());
+    if (!IsAddress(host_)) SSL_set_tlsext_host_name(ssl, host_.c_str());
 }
 
 // A pinned fingerprint decides alone: the server's own certificate must be
 // that one, whoever issued it. Without a pin the usual checks apply.
 void TlsChannel::Verify() {
-    stream_.set_verify_mode(asio::ssl::verify_peer);
+    SSL_set_verify(session_.Native(), SSL_VERIFY_PEER, &TlsChannel::VerifyCertificate);
     if (!pin_.empty()) {
-        stream_.set_verify_callback([this](bool, asio::ssl::verify_context& context) {
-            X509_STORE_CTX* store = context.native_handle();
+        verify_ = [this](bool, X509_STORE_CTX* store) {
             if (X509_STORE_CTX_get_error_depth(store) > 0) return true;
             const bool same = SameFingerprint(
                 pin_, CertificateFingerprint(X509_STORE_CTX_get_current_cert(store)));
             pinMismatch_ = pinMismatch_ || !same;
             return same;
-        });
+        };
         return;
     }
-    stream_.set_verify_callback([this, check = asio::ssl::host_name_verification(host_)](
-                                    bool preverified, asio::ssl::verify_context& context) mutable {
+    verify_ = [this, check = asio::ssl::host_name_verification(host_)](
+                  bool preverified, X509_STORE_CTX* store) mutable {
+        asio::ssl::verify_context context(store);
         const bool trusted = check(preverified, context);
         untrusted_ = untrusted_ || !trusted;
         return trusted;
-    });
+    };
+}
+
+int TlsChannel::VerifyCertificate(int preverified, X509_STORE_CTX* store) {
+    auto* ssl =
+        static_cast<SSL*>(X509_STORE_CTX_get_ex_data(store, SSL_get_ex_data_X509_STORE_CTX_idx()));
+    auto* self = static_cast<TlsChannel*>(SSL_get_app_data(ssl));
+    return self->verify_(preverified != 0, store) ? 1 : 0;
 }
 
 void TlsChannel::Handshake(std::chrono::milliseconds limit) {
     auto self = shared_from_this();
     handshakeTimer_.expires_after(limit);
     handshakeTimer_.async_wait([self](const std::error_code& error) {
-        if (error || self->abandoned_) return;
+        if (error || self->abandoned_ || !self->handshaking_) return;
         self->timedOut_ = true;
         std::error_code ignored;
-        self->stream_.next_layer().cancel(ignored);
+        self->socket_.cancel(ignored);
     });
-    stream_.async_handshake(asio::ssl::stream_base::client, [self](const std::error_code& error) {
-        self->handshakeTimer_.cancel();
-        if (self->abandoned_) return;
-        const int failure = error ? self->HandshakeFailure(error) : 0;
-        if (failure == 0) self->ReadMore();
-        self->callbacks_.handshaken(failure);
-    });
+    handshaking_ = true;
+    ContinueHandshake();
+}
+
+void TlsChannel::ContinueHandshake() {
+    const TlsSession::Step step = session_.Handshake();
+    WriteMore();
+    switch (step) {
+        case TlsSession::Step::Done:
+            return EndHandshake(0);
+        case TlsSession::Step::WantRead:
+            return Receive([this](const std::error_code& error, std::size_t) {
+                if (error) return EndHandshake(HandshakeFailure(error));
+                ContinueHandshake();
+            });
+        default:
+            return EndHandshake(HandshakeFailure({}));
+    }
+}
+
+void TlsChannel::EndHandshake(int failure) {
+    handshaking_ = false;
+    handshakeTimer_.cancel();
+    if (abandoned_) return;
+    if (failure == 0) ReadMore();
+    callbacks_.handshaken(failure);
 }
 
 int TlsChannel::HandshakeFailure(const std::error_code& error) const {
     if (pinMismatch_) return kTlsFingerprintMismatch;
     if (untrusted_) return kTlsCertificateUntrusted;
     if (timedOut_) return SocketErrorNumberFromErrno(ETIMEDOUT);
-    if (error.category() == asio::error::get_system_category() && error.value() != 0 &&
-        error != asio::error::eof) {
-        return SocketErrorNumber(error);
-    }
+    if (error && error != asio::error::eof) return SocketErrorNumber(error);
     return kTlsHandshakeFailed;
 }
 
@@ -100,62 +135,70 @@ void TlsChannel::Abandon() {
     handshakeTimer_.cancel();
 }
 
-void TlsChannel::ReadMore() {
-    if (reading_ || abandoned_ || Pending() > kInboxLimit) return;
+// One read of the socket at a time: the session's room stays put until it
+// has been filled.
+void TlsChannel::Receive(std::function<void(const std::error_code&, std::size_t)> next) {
     reading_ = true;
-    chunk_.resize(kChunkBytes);
-    stream_.async_read_some(
-        asio::buffer(chunk_),
-        [self = shared_from_this()](const std::error_code& error, std::size_t count) {
-            self->OnRead(error, count);
-        });
+    socket_.async_read_some(asio::buffer(session_.IncomingRoom(kReceiveBytes), kReceiveBytes),
+                            [self = shared_from_this(), next = std::move(next)](
+                                const std::error_code& error, std::size_t count) {
+                                self->reading_ = false;
+                                self->session_.Received(count);
+                                if (self->abandoned_) return;
+                                next(error, count);
+                            });
 }
 
+void TlsChannel::ReadMore() {
+    if (reading_ || abandoned_ || ended_ || session_.IncomingSize() > kIncomingLimit) return;
+    Receive([this](const std::error_code& error, std::size_t count) { OnRead(error, count); });
+}
+
+// The records are decrypted when the framing reads them, straight into its
+// buffer; here they are only announced.
 void TlsChannel::OnRead(const std::error_code& error, std::size_t count) {
-    reading_ = false;
-    if (abandoned_) return;
-    if (count > 0) {
-        inbox_.append(chunk_.data(), count);
-        callbacks_.received();
-    }
+    if (count > 0) callbacks_.received();
     if (error) {
-        // A close with or without TLS's closing message, or a reset.
-        const bool clean = error == asio::error::eof || error == asio::ssl::error::stream_truncated;
-        if (!abandoned_) callbacks_.ended(clean ? 0 : SocketErrorNumber(error));
-        return;
+        // A close without TLS's closing message, or a reset.
+        return End(error == asio::error::eof ? 0 : SocketErrorNumber(error));
     }
     ReadMore();
 }
 
+void TlsChannel::End(int number) {
+    if (ended_ || abandoned_) return;
+    ended_ = true;
+    callbacks_.ended(number);
+}
+
 std::size_t TlsChannel::Read(void* destination, std::size_t count) {
-    const std::size_t n = std::min(count, Pending());
-    std::memcpy(destination, inbox_.data() + inboxHead_, n);
-    inboxHead_ += n;
-    if (inboxHead_ == inbox_.size()) {
-        inbox_.clear();
-        inboxHead_ = 0;
-    }
+    TlsSession::Step step = TlsSession::Step::Done;
+    const std::size_t n = session_.Decrypt(static_cast<char*>(destination), count, step);
+    WriteMore();
+    if (step == TlsSession::Step::Closed) End(0);
+    if (step == TlsSession::Step::Failed) End(kTlsHandshakeFailed);
     ReadMore();
     return n;
 }
 
 std::size_t TlsChannel::Queue(const void* source, std::size_t count) {
-    const std::size_t room = kOutboxLimit - std::min(kOutboxLimit, outbox_.size());
-    const std::size_t n = std::min(count, room);
-    outbox_.append(static_cast<const char*>(source), n);
+    const std::size_t waiting = session_.OutgoingSize();
+    const std::size_t n = std::min(count, kOutboxLimit - std::min(kOutboxLimit, waiting));
+    if (n > 0 && !session_.Encrypt(static_cast<const char*>(source), n) && !abandoned_) {
+        callbacks_.sendFailed(kTlsHandshakeFailed);
+        return 0;
+    }
     WriteMore();
     return n;
 }
 
 void TlsChannel::WriteMore() {
-    if (writing_ || abandoned_ || outbox_.empty()) return;
+    if (writing_ || abandoned_ || !session_.HasOutgoing()) return;
     writing_ = true;
-    inFlight_.swap(outbox_);
-    outbox_.clear();
-    asio::async_write(stream_, asio::buffer(inFlight_),
+    session_.TakeOutgoing(inFlight_);
+    asio::async_write(socket_, asio::buffer(inFlight_),
                       [self = shared_from_this()](const std::error_code& error, std::size_t) {
                           self->writing_ = false;
-                          self->inFlight_.clear();
                           if (self->abandoned_) return;
                           if (error) {
                               self->callbacks_.sendFailed(SocketErrorNumber(error));

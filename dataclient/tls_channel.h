@@ -2,8 +2,10 @@
 // TLS over the data client's TCP socket, driven by the connection's own
 // io_context: the handshake, with the server's certificate checked against the
 // pinned fingerprint or else the system's trusted authorities and the host
-// name; then decrypted bytes collected as they arrive, for the framing to read
-// as it reads a plain socket, and bytes to send queued and written in order.
+// name; then records collected as they arrive and decrypted as the framing
+// reads them (as it reads a plain socket), and bytes to send encrypted at
+// once and written in order. OpenSSL works in memory (protocol/tls_session.h): the socket is
+// read and written in large blocks, not one record at a time.
 //
 // Every completion only records what happened and calls the owner's
 // callbacks, which queue events (see asio_connection.cpp); nothing here calls
@@ -19,6 +21,7 @@
 #include <string>
 
 #include "dataclient/connection.h"
+#include "protocol/tls_session.h"
 
 namespace kovra {
 
@@ -41,20 +44,29 @@ class TlsChannel : public std::enable_shared_from_this<TlsChannel> {
     void Handshake(std::chrono::milliseconds limit);
     void Abandon();
 
-    std::size_t Pending() const { return inbox_.size() - inboxHead_; }
+    // At most this many bytes can be read now (Read may answer fewer).
+    std::size_t Pending() const { return session_.DecryptableAtMost(); }
     std::size_t Read(void* destination, std::size_t count);
     // Takes what fits into the queue (possibly nothing) and starts writing.
     std::size_t Queue(const void* source, std::size_t count);
 
   private:
     void Verify();
+    static int VerifyCertificate(int preverified, X509_STORE_CTX* store);
+    void ContinueHandshake();
+    void EndHandshake(int failure);
     int HandshakeFailure(const std::error_code& error) const;
+    // Reads the socket into the session, then calls next (unless abandoned).
+    void Receive(std::function<void(const std::error_code&, std::size_t)> next);
     void ReadMore();
     void OnRead(const std::error_code& error, std::size_t count);
+    void End(int number);
     void WriteMore();
 
-    asio::ssl::context context_{asio::ssl::context::tls_client};
-    asio::ssl::stream<asio::ip::tcp::socket&> stream_;
+    asio::ssl::context context_;
+    asio::ip::tcp::socket& socket_;
+    TlsSession session_;
+    std::function<bool(bool preverified, X509_STORE_CTX* store)> verify_;
     asio::steady_timer handshakeTimer_;
     Callbacks callbacks_;
     std::string pin_;
@@ -63,12 +75,10 @@ class TlsChannel : public std::enable_shared_from_this<TlsChannel> {
     bool timedOut_ = false;
     bool pinMismatch_ = false;
     bool untrusted_ = false;
+    bool handshaking_ = false;
     bool reading_ = false;
     bool writing_ = false;
-    std::string chunk_;
-    std::string inbox_;
-    std::size_t inboxHead_ = 0;
-    std::string outbox_;
+    bool ended_ = false;
     std::string inFlight_;
 };
 

@@ -194,6 +194,7 @@ void ClientConnection::ReleaseIfIdle() {
     if (envelope_.capacity() > kKeptBufferBytes) std::string().swap(envelope_);
     if (pending_.Capacity() > kKeptBufferBytes) pending_.Release();
     if (inFlight_.Capacity() > kKeptBufferBytes) inFlight_.Release();
+    stream_->ReleaseIdleBuffers(kKeptBufferBytes);
 }
 
 void ClientConnection::Send(const ReplyEnvelope& reply) {

@@ -28,6 +28,8 @@ class ConnectionStream {
     // Writes what can go out at once, without waiting; answers the bytes taken
     // (0 when the stream only writes asynchronously).
     virtual std::size_t WriteNow(asio::const_buffer buffer, asio::error_code& error) = 0;
+    // Nothing is being written: buffers grown past keep bytes are given back.
+    virtual void ReleaseIdleBuffers(std::size_t /*keep*/) {}
     // Whether the first bytes of a peer that speaks TLS here are expected.
     virtual bool Secure() const = 0;
     virtual void Close() = 0;

@@ -51,11 +51,13 @@ std::string RandomBytes(size_t size) {
     return bytes;
 }
 
-// A client of the server, plain or over TLS (pinning the office's certificate).
+// A client of the server, plain or over TLS (pinning the office's certificate),
+// in a folder of its own (two runs at once do not share one).
 class BenchClient {
   public:
     BenchClient(const testing_support::DataServerProcess& server, bool tls, const char* name)
-        : folder_(std::filesystem::temp_directory_path() / name) {
+        : folder_(std::filesystem::temp_directory_path() /
+                  (std::string(name) + "-" + std::to_string(::getpid()))) {
         std::filesystem::create_directories(folder_);
         client.SetWorkingFolder(folder_);
         std::ofstream(client.SettingsFile(), std::ios::binary)
@@ -123,29 +125,40 @@ double CpuSeconds(const std::string& process) {
     return ticks / static_cast<double>(::sysconf(_SC_CLK_TCK));
 }
 
-// Only TLS downloads, many rounds: the figures to profile when TLS falls behind.
-int RunTlsDownloads(const testing_support::DataServerProcess& server, BenchClient& tls) {
-    const std::string bytes = RandomBytes(kTransferBytes);
-    if (!tls.client.WriteStreamToFile("BenchTls.bin", bytes)) std::printf("upload failed\n");
+// Downloads of one kind, many rounds, with the CPU each process spent on them.
+void ProfileDownloads(const testing_support::DataServerProcess& server, BenchClient& client,
+                      const std::string& bytes, const char* kind) {
     std::vector<double> rates;
+    const std::string serverProcess = std::to_string(server.Pid());
     const double ownCpu = CpuSeconds("self");
-    const double serverCpu = CpuSeconds(std::to_string(server.Pid()));
+    const double serverCpu = CpuSeconds(serverProcess);
     const auto start = Clock::now();
     for (int i = 0; i < 5; ++i)
-        rates.push_back(DownloadMBs(tls.client, bytes, 2));
+        rates.push_back(DownloadMBs(client.client, bytes, 2));
     const double wall = std::chrono::duration<double>(Clock::now() - start).count();
-    std::printf("TLS download, two pieces in flight, 35 rounds: median of medians %.0f MB/s\n",
-                Median(rates));
     const double downloads = 5.0 * kRounds;
+    const double ownSpent = CpuSeconds("self") - ownCpu;
+    const double serverSpent = CpuSeconds(serverProcess) - serverCpu;
+    std::printf("%s download, two pieces in flight, 35 rounds: median of medians %.0f MB/s\n", kind,
+                Median(rates));
     std::printf("  CPU per download: client %.0f ms, server %.0f ms (busy %.0f%% and %.0f%%)\n",
-                (CpuSeconds("self") - ownCpu) * 1000 / downloads,
-                (CpuSeconds(std::to_string(server.Pid())) - serverCpu) * 1000 / downloads,
-                (CpuSeconds("self") - ownCpu) * 100 / wall,
-                (CpuSeconds(std::to_string(server.Pid())) - serverCpu) * 100 / wall);
+                ownSpent * 1000 / downloads, serverSpent * 1000 / downloads, ownSpent * 100 / wall,
+                serverSpent * 100 / wall);
+}
+
+// Only downloads, many rounds, TLS and then plain: the figures to profile
+// when TLS falls behind (the client's figure includes the check of the bytes).
+int RunDownloads(const testing_support::DataServerProcess& server, BenchClient& plain,
+                 BenchClient& tls) {
+    const std::string bytes = RandomBytes(kTransferBytes);
+    if (!tls.client.WriteStreamToFile("BenchTls.bin", bytes)) std::printf("upload failed\n");
+    ProfileDownloads(server, tls, bytes, "TLS");
+    ProfileDownloads(server, plain, bytes, "plain");
+    plain.client.DeleteServerFile("BenchTls.bin");
     return 0;
 }
 
-int Run(bool tlsDownloadsOnly) {
+int Run(bool downloadsOnly) {
     testing_support::DataServerProcess server(testing_support::DataServerProcess::Options{
         .Demo = false, .ExtraSettings = {}, .Tls = true});
     BenchClient plain(server, false, "kovra-bench-plain");
@@ -154,7 +167,7 @@ int Run(bool tlsDownloadsOnly) {
         std::printf("could not connect to kovra-dataserver\n");
         return 1;
     }
-    if (tlsDownloadsOnly) return RunTlsDownloads(server, tls);
+    if (downloadsOnly) return RunDownloads(server, plain, tls);
 
     const double plainTrip = RoundTripMedianMicros(plain.client);
     const double tlsTrip = RoundTripMedianMicros(tls.client);
@@ -188,7 +201,7 @@ int Run(bool tlsDownloadsOnly) {
 }  // namespace
 }  // namespace kovra::bench
 
-// With "tls-downloads", only TLS downloads (for a profiler).
+// With "downloads", only downloads, TLS and plain (for a profiler).
 int main(int argc, char** argv) {
-    return kovra::bench::Run(argc > 1 && std::string(argv[1]) == "tls-downloads");
+    return kovra::bench::Run(argc > 1 && std::string(argv[1]) == "downloads");
 }

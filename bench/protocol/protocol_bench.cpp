@@ -1,6 +1,8 @@
 // Figures for the wire layer: packing and unpacking one message (310-byte envelopes and
-// 512 KiB file pieces, random, text and mixed contents), and taking 1,000 back-to-back
-// 300-byte frames out of one read.
+// 512 KiB file pieces, random, text and mixed contents), taking 1,000 back-to-back
+// 300-byte frames out of one read, and the TLS cost of a 512 KiB piece in memory
+// (encrypting it, and encrypting and decrypting it, under TLS 1.2 and 1.3; a plain copy
+// of the piece for scale).
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -11,6 +13,8 @@
 #include "protocol/byte_connection.h"
 #include "protocol/frame_markers.h"
 #include "protocol/prot_com_socket.h"
+#include "protocol/tests/tls_session_pair.h"
+#include "protocol/tls_session.h"
 #include "protocol/zip_data_module.h"
 
 namespace kovra {
@@ -138,6 +142,47 @@ void TakeThousandFrames(benchmark::State& state) {
     state.counters["frames"] = 1000;
 }
 BENCHMARK(TakeThousandFrames)->Unit(benchmark::kMicrosecond);
+
+void CopyPiece(benchmark::State& state) {
+    std::mt19937 random(7);
+    const std::string piece = RandomBytes(kPiece, random);
+    std::string copy(kPiece, '\0');
+    for (auto _ : state) {
+        std::memcpy(copy.data(), piece.data(), kPiece);
+        benchmark::DoNotOptimize(copy.data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kPiece));
+}
+BENCHMARK(CopyPiece)->Unit(benchmark::kMicrosecond);
+
+// Arg: the TLS version (TLS1_2_VERSION or TLS1_3_VERSION); Arg 1: whether the
+// client decrypts too.
+void TlsPiece(benchmark::State& state) {
+    testing_support::TlsSessionPair pair(static_cast<int>(state.range(0)));
+    if (!pair.Handshake()) state.SkipWithError("no handshake");
+    const bool decrypt = state.range(1) != 0;
+    std::mt19937 random(7);
+    const std::string piece = RandomBytes(kPiece, random);
+    std::string back(kPiece, '\0');
+    std::string wire;
+    for (auto _ : state) {
+        if (!pair.server.Encrypt(piece.data(), piece.size())) state.SkipWithError("encrypt");
+        if (!decrypt) {
+            pair.server.TakeOutgoing(wire);
+            continue;
+        }
+        testing_support::TlsSessionPair::Pump(pair.server, pair.client);
+        TlsSession::Step step = TlsSession::Step::Done;
+        if (pair.client.Decrypt(back.data(), back.size(), step) != kPiece) {
+            state.SkipWithError("decrypt");
+        }
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kPiece));
+}
+BENCHMARK(TlsPiece)
+    ->ArgNames({"version", "decrypt"})
+    ->ArgsProduct({{TLS1_2_VERSION, TLS1_3_VERSION}, {0, 1}})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace kovra
