@@ -11,6 +11,7 @@
 #include "masterdata/access_settings.h"
 #include "masterdata/visible_companies.h"
 #include "messaging/kovra_indicador_utilizacao.h"
+#include "messaging/kovra_login_servidor.h"
 
 namespace kovra::cli {
 
@@ -94,18 +95,29 @@ bool Session::CheckServer() {
 
 ExitCode Session::Login(const std::string& number, const std::string& password) {
     user_.Clear();
+    std::string work;
+    // A server that checks logins answers nothing else before one.
+    const bool onServer = client_.Installation().CheckAccess;
+    if (onServer) {
+        const std::string messages = ValidateLoginOnServer(client_, number, password, work);
+        if (!messages.empty()) {
+            ShowError(messages);
+            return FailureCode();
+        }
+    }
     if (!tables_.Open()) return kExitFailure;
     tKovraIndicadorUtilizacaoUsuarios& indicator = tKovraIndicadorUtilizacaoUsuarios::Instance();
     indicator.Read(&client_);
     tCfgAcessoEmpresas access;
     access.Read(indicator.Indicator, &client_, true);
 
-    std::string work;
-    const std::string messages =
-        tKovraUsuarioLogado::ValidateLogin(number, password, tables_.Users, tables_.Profiles, work);
-    if (!messages.empty()) {
-        ShowError(messages);
-        return FailureCode();
+    if (!onServer) {
+        const std::string messages = tKovraUsuarioLogado::ValidateLogin(
+            number, password, tables_.Users, tables_.Profiles, work);
+        if (!messages.empty()) {
+            ShowError(messages);
+            return FailureCode();
+        }
     }
     user_.FillFromOfficeUser(work.data());
     tKovraBlocoDadosEmpresas lists;

@@ -147,6 +147,7 @@ int Serve(const std::vector<std::string>& args) {
     limits.FreeSpaceFloor = settings.FreeSpaceFloor;
     limits.OfficeQuotaBytes = settings.OfficeQuotaBytes;
     limits.SessionQuotaBytes = settings.SessionQuotaBytes;
+    limits.Access.CheckAccess = settings.CheckAccess;
     OfficeService service(dir, limits);
     DataServer server(
         settings,
@@ -154,7 +155,9 @@ int Serve(const std::vector<std::string>& args) {
                    const std::function<void()>& keepAlive) {
             return service.Handle(session, request, keepAlive);
         },
-        SessionHooks{[&service](int session) { service.OpenSession(session); },
+        SessionHooks{[&service](int session, const std::string& address, bool protectedWay) {
+                         service.OpenSession(session, address, protectedWay);
+                     },
                      [&service](int session) { service.CloseSession(session); }});
     error = server.Listen(settings.Address, settings.Port);
     if (!error.empty()) return Fail(error);

@@ -126,6 +126,9 @@ std::string ApplySetting(std::string_view name, std::string_view value, ServerSe
         out.TlsCertificate = value;
     } else if (name == "TLS_KEY") {
         out.TlsKey = value;
+    } else if (name == "CHECK_ACCESS") {
+        if (value != "0" && value != "1") return "CHECK_ACCESS must be 0 or 1";
+        out.CheckAccess = value == "1";
     } else if (name == "MAX_WINDOW_LOG") {
         if (!ReadNumber(value, out.WindowLog) || out.WindowLog < 10 || out.WindowLog > 30) {
             return "MAX_WINDOW_LOG must be a number from 10 to 30";
@@ -197,7 +200,8 @@ std::string FormatSettings(const ServerSettings& settings) {
          << (settings.TlsPort == kTlsOff ? std::string("off") : std::to_string(settings.TlsPort))
          << "\n"
          << "TLS_CERTIFICATE=" << settings.TlsCertificate << "\n"
-         << "TLS_KEY=" << settings.TlsKey << "\n";
+         << "TLS_KEY=" << settings.TlsKey << "\n"
+         << "CHECK_ACCESS=" << (settings.CheckAccess ? 1 : 0) << "\n";
     return text.str();
 }
 

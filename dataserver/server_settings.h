@@ -61,6 +61,10 @@ struct ServerSettings {
     int TlsPort = kTlsOff;
     std::string TlsCertificate;
     std::string TlsKey;
+    // CHECK_ACCESS=1: every session logs an office user in (command
+    // kLoginCommand) and reaches only what that user may; 0 (default): the
+    // access token alone lets a session reach everything.
+    bool CheckAccess = false;
 };
 
 std::filesystem::path SettingsPath(const std::filesystem::path& officeDir);

@@ -8,6 +8,7 @@
 // replies) and must not call back into the service.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -20,6 +21,15 @@ namespace kovra::server {
 
 class OfficeStore;
 
+// Whether sessions log an office user in and reach only what he may
+// (access_gate.h), and where refused logins are logged.
+struct AccessOptions {
+    bool CheckAccess = false;
+    // One line per refused login; standard error when none is given.
+    std::function<void(const std::string& line)> Log;
+    std::function<std::chrono::steady_clock::time_point()> Clock;
+};
+
 // What the store allows one session, one table and the office.
 struct StoreLimits {
     std::size_t IdleTables = 0;        // table files kept open after their last entry leaves
@@ -29,6 +39,7 @@ struct StoreLimits {
     std::uint64_t FreeSpaceFloor = 0;
     std::uint64_t OfficeQuotaBytes = 0;
     std::uint64_t SessionQuotaBytes = 0;
+    AccessOptions Access{};
 };
 
 class OfficeService {
@@ -42,6 +53,9 @@ class OfficeService {
     OfficeService& operator=(const OfficeService&) = delete;
 
     void OpenSession(int sessionId);
+    // address: the client's; protectedWay: it came over TLS or loopback
+    // (only such sessions may log a user in).
+    void OpenSession(int sessionId, const std::string& address, bool protectedWay);
     // Closes the session's files and table entries, and removes what it
     // inserted into tables that live in memory (its conversation locks).
     void CloseSession(int sessionId);

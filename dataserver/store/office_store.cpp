@@ -53,9 +53,19 @@ OfficeStore::OfficeStore(const std::filesystem::path& root, const StoreLimits& l
             DiskLimits{limits.FreeSpaceFloor, limits.OfficeQuotaBytes, limits.SessionQuotaBytes}),
       raw_(PreparedDatabase(root)),
       files_(registry_, &disk_),
-      blocks_(registry_, &disk_) {}
+      blocks_(registry_, &disk_),
+      gate_(raw_.Tables(), root, limits.Access) {
+    if (gate_.Enabled()) {
+        raw_.SetFilter([this](int session, const RawTableInfo& table, std::string& record) {
+            return gate_.RawRecordVisible(session, table, record);
+        });
+    }
+}
 
-void OfficeStore::OpenSession(int) {}
+void OfficeStore::OpenSession(int session, const std::string& address, bool protectedWay) {
+    std::lock_guard guard(lock_);
+    gate_.OpenSession(session, address, protectedWay);
+}
 
 void OfficeStore::CloseSession(int session) {
     std::lock_guard guard(lock_);
@@ -63,6 +73,7 @@ void OfficeStore::CloseSession(int session) {
     disk_.CloseSession(session);
     raw_.CloseSession(session);
     registry_.CloseSession(session);
+    gate_.CloseSession(session);
 }
 
 ReplyEnvelope OfficeStore::Handle(int session, const RequestEnvelope& request,
@@ -86,6 +97,7 @@ ReplyEnvelope OfficeStore::Dispatch(int session, const RequestEnvelope& request,
     if (auto bad = FindBadParameter(*command, request); !bad.empty()) {
         throw StoreError("Par\xE2metro " + bad + " inv\xE1lido ou n\xE3o informado.");
     }
+    if (auto guarded = Guard(session, request)) return std::move(*guarded);
     ReplyEnvelope reply;
     reply.RequestNumber = request.RequestNumber;
     if (RawCommands::Handles(command->Number)) {
@@ -105,6 +117,22 @@ ReplyEnvelope OfficeStore::Dispatch(int session, const RequestEnvelope& request,
             throw StoreError("Comando " + std::string(command->Name) + " n\xE3o suportado.");
     }
     return reply;
+}
+
+std::optional<ReplyEnvelope> OfficeStore::Guard(int session, const RequestEnvelope& request) {
+    if (!gate_.Enabled()) {
+        if (request.Command == kLoginCommand) {
+            throw StoreError(
+                "Comando KovraLogin n\xE3o suportado: o servidor n\xE3o verifica "
+                "logins (CHECK_ACCESS=0).");
+        }
+        return std::nullopt;
+    }
+    if (request.Command == kLoginCommand) return gate_.Login(session, request);
+    if (gate_.AccessOf(session) == nullptr) {
+        throw StoreError(std::string(kAccessRefused) + " Nenhum usu\xE1rio conectado.");
+    }
+    return std::nullopt;
 }
 
 }  // namespace kovra::server

@@ -6,8 +6,10 @@
 #include <filesystem>
 #include <functional>
 #include <mutex>
+#include <optional>
 
 #include "dataclient/codec/envelope.h"
+#include "dataserver/store/access_gate.h"
 #include "dataserver/store/block_commands.h"
 #include "dataserver/store/block_registry.h"
 #include "dataserver/store/disk_guard.h"
@@ -21,7 +23,7 @@ class OfficeStore {
   public:
     OfficeStore(const std::filesystem::path& root, const StoreLimits& limits);
 
-    void OpenSession(int session);
+    void OpenSession(int session, const std::string& address, bool protectedWay);
     void CloseSession(int session);
     ReplyEnvelope Handle(int session, const RequestEnvelope& request,
                          const std::function<void()>& keepAlive);
@@ -29,6 +31,8 @@ class OfficeStore {
   private:
     ReplyEnvelope Dispatch(int session, const RequestEnvelope& request,
                            const std::function<void()>& keepAlive);
+    // With CHECK_ACCESS: the login, or a refusal of what the session may not reach.
+    std::optional<ReplyEnvelope> Guard(int session, const RequestEnvelope& request);
 
     std::mutex lock_;
     BlockRegistry registry_;
@@ -36,6 +40,7 @@ class OfficeStore {
     RawCommands raw_;
     FileCommands files_;
     BlockCommands blocks_;
+    AccessGate gate_;
 };
 
 }  // namespace kovra::server
