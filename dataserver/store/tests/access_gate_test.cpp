@@ -9,6 +9,7 @@
 #include <set>
 
 #include "dataclient/codec/commands.h"
+#include "dataserver/store/access_gate.h"
 #include "dataserver/store/tests/store_test_support.h"
 #include "masterdata/empresa_layout.h"
 #include "masterdata/usuario_empr_layout.h"
@@ -127,7 +128,8 @@ TEST_F(AccessGateTest, TheLoginAnswersTheValidationsMessagesInOrder) {
     int session = 10;
     for (const Case& c : cases) {
         // Each from its own address, so no try waits for another's failure.
-        DirectClient client(service_, ++session, "10.1.0." + std::to_string(session), true);
+        ++session;
+        DirectClient client(service_, session, "10.1.0." + std::to_string(session), true);
         const auto answer = Login(client, c.Number, c.Password);
         EXPECT_EQ(answer.Messages, c.Messages) << c.Number << " " << c.Password;
         EXPECT_EQ(answer.Accepted, std::string(c.Messages).empty()) << c.Number;
