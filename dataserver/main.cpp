@@ -148,6 +148,7 @@ int Serve(const std::vector<std::string>& args) {
     limits.OfficeQuotaBytes = settings.OfficeQuotaBytes;
     limits.SessionQuotaBytes = settings.SessionQuotaBytes;
     limits.Access.CheckAccess = settings.CheckAccess;
+    limits.Access.FirstDelay = std::chrono::milliseconds(settings.LoginDelayMs);
     OfficeService service(dir, limits);
     DataServer server(
         settings,

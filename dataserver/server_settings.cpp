@@ -129,6 +129,11 @@ std::string ApplySetting(std::string_view name, std::string_view value, ServerSe
     } else if (name == "CHECK_ACCESS") {
         if (value != "0" && value != "1") return "CHECK_ACCESS must be 0 or 1";
         out.CheckAccess = value == "1";
+    } else if (name == "LOGIN_DELAY_MS") {
+        if (!ReadNumber(value, out.LoginDelayMs) || out.LoginDelayMs < 1 ||
+            out.LoginDelayMs > 60000) {
+            return "LOGIN_DELAY_MS must be a number from 1 to 60000";
+        }
     } else if (name == "MAX_WINDOW_LOG") {
         if (!ReadNumber(value, out.WindowLog) || out.WindowLog < 10 || out.WindowLog > 30) {
             return "MAX_WINDOW_LOG must be a number from 10 to 30";
@@ -201,7 +206,8 @@ std::string FormatSettings(const ServerSettings& settings) {
          << "\n"
          << "TLS_CERTIFICATE=" << settings.TlsCertificate << "\n"
          << "TLS_KEY=" << settings.TlsKey << "\n"
-         << "CHECK_ACCESS=" << (settings.CheckAccess ? 1 : 0) << "\n";
+         << "CHECK_ACCESS=" << (settings.CheckAccess ? 1 : 0) << "\n"
+         << "LOGIN_DELAY_MS=" << settings.LoginDelayMs << "\n";
     return text.str();
 }
 

@@ -65,6 +65,9 @@ struct ServerSettings {
     // kLoginCommand) and reaches only what that user may; 0 (default): the
     // access token alone lets a session reach everything.
     bool CheckAccess = false;
+    // With CHECK_ACCESS, the wait after a failed login from an address
+    // before the next try from it; it doubles with each further failure.
+    int LoginDelayMs = 1000;
 };
 
 std::filesystem::path SettingsPath(const std::filesystem::path& officeDir);

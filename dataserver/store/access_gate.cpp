@@ -61,7 +61,9 @@ bool AllowedCompany(const SessionAccess& access, const std::string& record) {
 }  // namespace
 
 AccessGate::AccessGate(RawTables& tables, std::filesystem::path root, AccessOptions options)
-    : login_(tables, std::move(root)), options_(std::move(options)) {
+    : login_(tables, std::move(root)),
+      options_(std::move(options)),
+      throttle_(options_.FirstDelay) {
     if (!options_.Log) {
         options_.Log = [](const std::string& line) { std::cerr << line << "\n" << std::flush; };
     }

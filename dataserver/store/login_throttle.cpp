@@ -23,8 +23,8 @@ void LoginThrottle::Failed(const std::string& address, Clock::time_point now) {
                   [now](const auto& item) { return item.second.NextTry + kForgetAfter < now; });
     Failures& failures = failures_[address];
     failures.Count = std::min(failures.Count + 1, 16);
-    const auto delay =
-        std::min<std::chrono::seconds>(kFirstDelay * (1 << (failures.Count - 1)), kLongestDelay);
+    const auto delay = std::min<std::chrono::milliseconds>(
+        firstDelay_ * (1 << (failures.Count - 1)), kLongestDelay);
     failures.NextTry = now + delay;
 }
 

@@ -28,6 +28,8 @@ struct AccessOptions {
     // One line per refused login; standard error when none is given.
     std::function<void(const std::string& line)> Log;
     std::function<std::chrono::steady_clock::time_point()> Clock;
+    // The wait after a first failed login from an address (LoginThrottle).
+    std::chrono::milliseconds FirstDelay{1000};
 };
 
 // What the store allows one session, one table and the office.
