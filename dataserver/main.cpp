@@ -29,6 +29,7 @@ constexpr const char* kUsage =
     "usage: kovra-dataserver init [--demo] DIR\n"
     "       kovra-dataserver serve DIR [--port N] [--address A] [--tls-port N|off]\n"
     "       kovra-dataserver workstation-settings DIR\n"
+    "       kovra-dataserver check-access DIR USER\n"
     "       kovra-dataserver import-companies DIR FILE.csv\n"
     "       kovra-dataserver import-users DIR FILE.csv\n";
 
@@ -89,6 +90,15 @@ int WorkstationSettings(const std::vector<std::string>& args) {
         std::cerr << "kovra-dataserver: TLS_PORT is off: workstations will send the access token "
                      "and everything else in the clear\n";
     }
+    return 0;
+}
+
+int CheckAccess(const std::vector<std::string>& args) {
+    if (args.size() != 2) return Usage();
+    std::string error;
+    const auto text = DescribeUserAccess(args[0], args[1], error);
+    if (!error.empty()) return Fail(error);
+    std::cout << text;
     return 0;
 }
 
@@ -197,6 +207,7 @@ int main(int argc, char** argv) {
     if (command == "init") return Init(args);
     if (command == "serve") return Serve(args);
     if (command == "workstation-settings") return WorkstationSettings(args);
+    if (command == "check-access") return CheckAccess(args);
     if (command == "import-companies" || command == "import-users") return Import(command, args);
     return Usage();
 }

@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "dataclient/codec/envelope.h"
 
@@ -73,5 +74,9 @@ std::string CreateOffice(const std::filesystem::path& dir);
 std::string CreateDemoOffice(const std::filesystem::path& dir);
 std::string ImportCompanies(const std::filesystem::path& dir, const std::filesystem::path& csv);
 std::string ImportUsers(const std::filesystem::path& dir, const std::filesystem::path& csv);
+// What the office user reaches when the server checks access (cp1252 lines);
+// error says why there is nothing to tell.
+std::string DescribeUserAccess(const std::filesystem::path& dir, std::string_view user,
+                               std::string& error);
 
 }  // namespace kovra::server

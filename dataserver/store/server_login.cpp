@@ -8,7 +8,7 @@
 #include "foundation/number_text.h"
 #include "foundation/text_rules.h"
 #include "masterdata/access_settings.h"
-#include "masterdata/office_user_source.h"
+#include "masterdata/raw_fields.h"
 #include "masterdata/usuario_empr_layout.h"
 #include "masterdata/usuario_layout.h"
 #include "messaging/kovra_folder.h"
@@ -21,37 +21,46 @@ namespace {
 
 constexpr int kSearchBatch = 100;
 
-// The office's users and profiles straight from its raw tables.
-class RawUserSource : public tFonteUsuariosEscritorio {
-  public:
-    explicit RawUserSource(RawTables& tables) : tables_(tables) {}
-    bool FindUser(std::string_view number, std::string& record) override {
-        return Find("USUARIOS", number, record);
-    }
-    bool FindProfile(std::string_view number, std::string& record) override {
-        return Find("USUARIOSPERFIL", number, record);
-    }
-    bool ProfilesInUse() override { return tables_.Count(*RawTableByName("USUARIOSPERFIL")) > 0; }
+}  // namespace
 
-  private:
-    bool Find(std::string_view name, std::string_view number, std::string& record) {
-        const auto table = *RawTableByName(name);
-        for (int position = 0;; position += kSearchBatch) {
-            auto batch = tables_.Read(table, position, kSearchBatch);
-            if (batch.empty()) return false;
-            for (auto& candidate : batch) {
-                if (candidate.size() >= usuario::kRecordSize &&
-                    usuario::MatchesNumber(candidate.data(), number)) {
-                    record = std::move(candidate);
-                    return true;
-                }
+bool RawUserSource::FindUser(std::string_view number, std::string& record) {
+    return Find("USUARIOS", number, record);
+}
+
+bool RawUserSource::FindProfile(std::string_view number, std::string& record) {
+    return Find("USUARIOSPERFIL", number, record);
+}
+
+bool RawUserSource::ProfilesInUse() {
+    return tables_.Count(*RawTableByName("USUARIOSPERFIL")) > 0;
+}
+
+bool RawUserSource::Find(std::string_view name, std::string_view number, std::string& record) {
+    const auto table = *RawTableByName(name);
+    for (int position = 0;; position += kSearchBatch) {
+        auto batch = tables_.Read(table, position, kSearchBatch);
+        if (batch.empty()) return false;
+        for (auto& candidate : batch) {
+            if (candidate.size() >= usuario::kRecordSize &&
+                usuario::MatchesNumber(candidate.data(), number)) {
+                record = std::move(candidate);
+                return true;
             }
         }
     }
-    RawTables& tables_;
-};
+}
 
-}  // namespace
+bool ServerLogin::UserWithRights(std::string_view number, std::string& workRecord) {
+    RawUserSource source(tables_);
+    if (!source.FindUser(number, workRecord)) return false;
+    raw::SetTextAt(workRecord.data(), usuario::kPassword, {}, usuario::kPasswordCapacity);
+    std::string profile;
+    const int32_t profileNumber = usuario::Profile(workRecord.data());
+    if (profileNumber > 0 && source.FindProfile(std::to_string(profileNumber), profile)) {
+        usuario::CopyRights(profile.data(), workRecord.data());
+    }
+    return true;
+}
 
 std::string ServerLogin::Validate(std::string_view number, std::string_view password,
                                   SessionAccess& access, std::string& workRecord) {

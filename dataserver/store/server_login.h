@@ -11,8 +11,22 @@
 
 #include "dataserver/store/raw_tables.h"
 #include "dataserver/store/session_access.h"
+#include "masterdata/office_user_source.h"
 
 namespace kovra::server {
+
+// The office's users and profiles straight from its raw tables.
+class RawUserSource : public tFonteUsuariosEscritorio {
+  public:
+    explicit RawUserSource(RawTables& tables) : tables_(tables) {}
+    bool FindUser(std::string_view number, std::string& record) override;
+    bool FindProfile(std::string_view number, std::string& record) override;
+    bool ProfilesInUse() override;
+
+  private:
+    bool Find(std::string_view name, std::string_view number, std::string& record);
+    RawTables& tables_;
+};
 
 class ServerLogin {
   public:
@@ -23,6 +37,9 @@ class ServerLogin {
     // workRecord (the user with his profile's rights, password blank) are set.
     std::string Validate(std::string_view number, std::string_view password, SessionAccess& access,
                          std::string& workRecord);
+    // For the administrator: the user's record with his profile's rights
+    // (password blank), without a password; false when there is no such user.
+    bool UserWithRights(std::string_view number, std::string& workRecord);
     // Fills access (a fresh one) from an accepted user record.
     void ReadAccess(const std::string& workRecord, SessionAccess& access);
 

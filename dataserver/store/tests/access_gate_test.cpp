@@ -213,6 +213,23 @@ TEST_F(AccessGateTest, ALoggedInUserSeesOnlyHisOwnRowsOfTheOfficeTables) {
         << text;
 }
 
+TEST_F(AccessGateTest, CheckAccessTellsTheAdministratorWhatAUserReaches) {
+    std::string error;
+    const auto daniel = DescribeUserAccess(folder_->Path(), "4", error);
+    EXPECT_EQ(error, "");
+    for (const char* part :
+         {"USRCTB00004", "profile 2\n", "may log in (right 70): yes", "may archive (right 71): no",
+          "departments: 1 Pessoal 3 Cont\xE1"
+          "bil\n",
+          "access mode 1", "\n  1 ", "\n  2 ", "\n  3 ", "\n  4 "}) {
+        EXPECT_NE(daniel.find(part), std::string::npos) << part << "\n" << daniel;
+    }
+    EXPECT_EQ(daniel.find("\n  5 "), std::string::npos) << daniel;
+    EXPECT_EQ(daniel.find("daniel123"), std::string::npos);
+    EXPECT_EQ(DescribeUserAccess(folder_->Path(), "6", error), "");
+    EXPECT_NE(error.find("no user 6"), std::string::npos);
+}
+
 TEST(AccessGatePlainTest, WithoutTheSettingTheStoreAnswersAsBefore) {
     TempFolder folder;
     ASSERT_EQ(CreateDemoOffice(folder.Path()), "");
