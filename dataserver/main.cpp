@@ -89,6 +89,10 @@ int WorkstationSettings(const std::vector<std::string>& args) {
     if (settings.TlsPort == kTlsOff) {
         std::cerr << "kovra-dataserver: TLS_PORT is off: workstations will send the access token "
                      "and everything else in the clear\n";
+        if (settings.CheckAccess) {
+            std::cerr << "kovra-dataserver: CHECK_ACCESS=1 takes logins only over TLS or from "
+                         "this machine: workstations elsewhere cannot log in\n";
+        }
     }
     return 0;
 }
