@@ -7,11 +7,11 @@
 #include "cli/input_text.h"
 #include "cli/section_work.h"
 #include "cli/terminal_text.h"
-#include "cli/topic_rules.h"
 #include "foundation/message_port.h"
 #include "foundation/text_rules.h"
 #include "messaging/input_fields.h"
 #include "messaging/kovra_conversa_regras.h"
+#include "messaging/topic_rules.h"
 
 namespace kovra::cli {
 
@@ -85,17 +85,20 @@ ExitCode RunNewTopic(CommandContext& context) {
         return session.FailureCode();
     }
 
-    const TopicRequest request{context.Args.Subject.value_or(0),
-                               context.Args.ReferencePeriod.value_or(Period{}), *complement};
+    const Period period = context.Args.ReferencePeriod.value_or(Period{});
+    const TopicRequest request{
+        context.Args.Subject.value_or(0), {period.Year, period.Month, period.Day}, *complement};
     tRegKovraConversa created;
     const bool inserted = CreateConversation(
         work.Conversations(), session.User(),
         [&](tRegKovraConversa& record) {
             const std::string messages =
                 ValidateNewTopic(request, offered, PartsOfDateTime(NowDateTime()), record);
-            if (messages.empty()) return true;
-            ShowError(messages);
-            return false;
+            if (!messages.empty()) {
+                ShowError(messages);
+                return false;
+            }
+            return ConfirmDuplicateTopic(work.Conversations(), record);
         },
         &created);
     if (!inserted) return session.FailureCode();

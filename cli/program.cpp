@@ -2,10 +2,10 @@
 
 #include "cli/cli_message_port.h"
 #include "cli/commands.h"
-#include "cli/installation_file.h"
 #include "cli/output.h"
 #include "cli/session.h"
 #include "cli/terminal_text.h"
+#include "dataclient/installation_file.h"
 #include "dataclient/server_error.h"
 #include "dataclient/socket_event_pump.h"
 

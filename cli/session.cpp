@@ -1,9 +1,9 @@
 #include "cli/session.h"
 
-#include <charconv>
 #include <chrono>
 
 #include "cli/aimed_connection.h"
+#include "dataclient/server_check.h"
 #include "filestore/qd_arquivos_diversos_store.h"
 #include "foundation/message_port.h"
 #include "foundation/number_text.h"
@@ -11,6 +11,7 @@
 #include "masterdata/access_settings.h"
 #include "masterdata/visible_companies.h"
 #include "messaging/kovra_indicador_utilizacao.h"
+#include "messaging/kovra_login.h"
 #include "messaging/kovra_login_servidor.h"
 
 namespace kovra::cli {
@@ -19,13 +20,6 @@ namespace {
 
 // As long as the data client waits for a reply before it asks whether to go on.
 constexpr std::chrono::milliseconds kConnectLimit{TCD::kDefaultReplyTimeLimitMs};
-
-std::string TwoDecimals(double value) {
-    char buffer[64];
-    const auto result =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 2);
-    return std::string(buffer, result.ptr);
-}
 
 }  // namespace
 
@@ -80,17 +74,11 @@ ExitCode Session::Connect() {
 }
 
 bool Session::CheckServer() {
-    const std::string& expected = client_.Installation().ExpectedServerName;
-    if (!expected.empty() && client_.ServerName() != expected) {
-        ShowError("Servidor de Dados (" + client_.ServerName() + ") incorreto.", true);
-        return false;
-    }
-    if (client_.ServerVersion() < kMinimumServerVersion) {
-        ShowError("Vers\xE3o do Servidor de Dados (" + TwoDecimals(client_.ServerVersion()) +
-                  ") deve ser igual ou superior a " + TwoDecimals(kMinimumServerVersion));
-        return false;
-    }
-    return true;
+    const std::string refusal = ServerRefusal(client_.ServerName(), client_.ServerVersion(),
+                                              client_.Installation().ExpectedServerName);
+    if (refusal.empty()) return true;
+    ShowError(refusal, refusal.starts_with("Servidor"));
+    return false;
 }
 
 ExitCode Session::Login(const std::string& number, const std::string& password) {
@@ -111,19 +99,17 @@ ExitCode Session::Login(const std::string& number, const std::string& password) 
     tCfgAcessoEmpresas access;
     access.Read(indicator.Indicator, &client_, true);
 
-    if (!onServer) {
-        const std::string messages = tKovraUsuarioLogado::ValidateLogin(
-            number, password, tables_.Users, tables_.Profiles, work);
+    tKovraBlocoDadosEmpresas lists;
+    lists.LoadAll(tables_.Companies);
+    if (onServer) {
+        LogInValidatedUser(work.data(), tables_, lists, access, user_);
+    } else {
+        const std::string messages = LogInUser(number, password, tables_, lists, access, user_);
         if (!messages.empty()) {
             ShowError(messages);
             return FailureCode();
         }
     }
-    user_.FillFromOfficeUser(work.data());
-    tKovraBlocoDadosEmpresas lists;
-    lists.LoadAll(tables_.Companies);
-    lists.BuildVisible(IntFromText(user_.Number), tables_.Access, access);
-    user_.Companies.FillFrom(lists.Visible);
     return client_.IsActive() ? kExitDone : kExitFailure;
 }
 
@@ -141,10 +127,9 @@ ExitCode Session::ChooseCompany(const std::optional<std::string>& typed) {
             ShowError("Empresa n\xE3o encontrada.\r");
             return kExitRefused;
         }
-    } else if (tKovraUsuarioLogado::LastLoginUserKey() == Trim(user_.User.Key)) {
-        chosen = companies.FindCode(tKovraUsuarioLogado::LastLoginCompany());
+    } else if (const int32_t index = PreselectedCompany(user_); index >= 0) {
+        chosen = companies.Entry(index);
     }
-    if (!chosen && companies.Count() > 0) chosen = companies.Entry(0);
     if (!chosen) {
         // The login window undoes a login that leaves no company to choose.
         user_.Clear();

@@ -27,9 +27,6 @@ namespace kovra::cli {
 
 class Session {
   public:
-    // Servers before this version are refused, as the main window refuses them.
-    static constexpr double kMinimumServerVersion = 20200416;
-
     Session(std::optional<std::string> host, std::optional<int> port,
             const InstallationSettings& installation);
     ~Session();

@@ -37,6 +37,9 @@ struct InstallationSettings {
     // CHECK_ACCESS): the login sends the typed values to it
     // (messaging/kovra_login_servidor.h) before anything else is read.
     bool CheckAccess = false;
+    // This workstation is one of the office's own: Kovra's library window
+    // offers posting, changing and deleting stored files there.
+    bool OfficeWorkstation = false;
 };
 
 }  // namespace kovra

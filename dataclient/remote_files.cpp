@@ -72,6 +72,10 @@ void Advance(ProgressIndicator* progress, int32_t by) {
     if (progress != nullptr) progress->Step(by);
 }
 
+bool CancelRequested(const ProgressIndicator* progress) {
+    return progress != nullptr && progress->CancelRequested();
+}
+
 }  // namespace
 
 bool TCD::CreateFolder(std::string_view path) {
@@ -261,7 +265,7 @@ bool TCD::ReadPiecesToStream(const OpenedFile& opened, std::string& stream,
             asked -= piece - got;
             if (got <= 0) return false;  // the file ended early
             Advance(progress, got);
-            return true;
+            return !CancelRequested(progress);
         });
     // The file ended early, or a piece could not be asked for: what arrived is
     // kept, but it is not the file.
@@ -307,7 +311,7 @@ bool TCD::WritePiecesFromStream(const OpenedFile& created, std::string_view stre
         [&](int32_t piece, const IndividualFileReply& reply) {
             if (reply.Result != piece) return false;
             Advance(progress, piece);
-            return true;
+            return !CancelRequested(progress);
         });
 }
 

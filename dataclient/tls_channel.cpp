@@ -139,10 +139,6 @@ std::size_t TlsChannel::Read(void* destination, std::size_t count) {
     return n;
 }
 
-bool TlsChannel::QueueFull() const {
-    return outbox_.size() >= kOutboxLimit;
-}
-
 std::size_t TlsChannel::Queue(const void* source, std::size_t count) {
     const std::size_t room = kOutboxLimit - std::min(kOutboxLimit, outbox_.size());
     const std::size_t n = std::min(count, room);

@@ -45,7 +45,6 @@ class TlsChannel : public std::enable_shared_from_this<TlsChannel> {
     std::size_t Read(void* destination, std::size_t count);
     // Takes what fits into the queue (possibly nothing) and starts writing.
     std::size_t Queue(const void* source, std::size_t count);
-    bool QueueFull() const;
 
   private:
     void Verify();

@@ -1,6 +1,7 @@
 #include "filestore/qd_arquivos_diversos_store.h"
 
 #include "dataclient/tcd.h"
+#include "filestore/transfer_window.h"
 #include "foundation/message_port.h"
 #include "foundation/number_text.h"
 #include "foundation/text_rules.h"
@@ -93,9 +94,15 @@ bool Self::Upload(const tRegQdArquivosDiversosStore& record, const std::string* 
             "do.";
         return false;
     }
-    if (!UploadContent(record, bytes, progress)) {
-        error = "Falha ao Gravar : " + ServerFileName(record, true);
+    const std::string path = ServerFileName(record, true);
+    std::unique_ptr<ProgressIndicator> window;
+    if (progress == nullptr) {
+        window = OpenTransferWindow("Carga do Arquivo para o Servidor",
+                                    {"Nome do Arquivo Destino no Servidor : " + path,
+                                     "Carregando " + std::to_string(bytes->size()) + " bytes"});
+        progress = window.get();
     }
+    if (!UploadContent(record, bytes, progress)) error = "Falha ao Gravar : " + path;
     return error.empty();
 }
 
@@ -110,6 +117,11 @@ bool Self::Download(tRegQdArquivosDiversosStore& record, std::string* buffer, st
     if (!Client().ServerFileExists(path)) {
         error = "Arquivo fonte (" + path + ") n\xE3o existe no servidor.";
         return false;
+    }
+    std::unique_ptr<ProgressIndicator> window;
+    if (progress == nullptr) {
+        window = OpenTransferWindow("Download", {"Nome do Arquivo Fonte no Servidor : " + path});
+        progress = window.get();
     }
     if (!DownloadContent(record, buffer, progress)) error = "Falha ao Carregar : " + path;
     return error.empty();

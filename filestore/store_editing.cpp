@@ -5,6 +5,7 @@
 #include "filestore/store_validation.h"
 #include "foundation/date_time.h"
 #include "foundation/message_port.h"
+#include "foundation/text_rules.h"
 
 namespace kovra {
 
@@ -78,6 +79,19 @@ bool UploadContentOrRemove(tBlocoRegQdArquivosDiversosStore& store,
     return false;
 }
 
+// The key followed by the stamp of the replacement, and the new extension.
+std::string ReplacedContentName(const tRegQdArquivosDiversosStore& record) {
+    tQdArqDivStoreCampos replacement;
+    replacement.DataPostagem = NowDateTime();
+    std::string name = RecordKey(record, true) + "_" + PostingStamp(replacement);
+    const std::string extension = Trim(record.Extensao);
+    if (!extension.empty()) {
+        if (extension.find('.') == std::string::npos) name += ".";
+        name += extension;
+    }
+    return name;
+}
+
 }  // namespace
 
 bool PostStoredFile(const StoreEditing& editing, tRegQdArquivosDiversosStore& record) {
@@ -145,15 +159,17 @@ bool ChangeUploadStoredFile(const StoreEditing& editing, tRegQdArquivosDiversosS
         return false;
     }
     const std::string previousPath = store.ServerFileName(previous, true);
-    // A new posting stamp gives the new content a name of its own, so that the
-    // previous content stays whole until the record names the new one.
-    record.DataPostagem = NowDateTime();
+    // The key (and the links to it in messages) stays; the new content gets a
+    // name of its own, so that the previous content stays whole until the
+    // record names the new one.
+    record.Key = previous.Key;
+    record.DataPostagem = previous.DataPostagem;
     if (editing.User != nullptr) {
         record.UsuarioId = editing.User->Number;
         record.UsuarioNome =
             editing.User->Name.substr(0, tQdArqDivStoreCampos::kUsuarioNomeCapacity);
     }
-    record.Key = RecordKey(record, true);
+    record.ArquivoConteudo = ReplacedContentName(record);
     const std::string newPath = store.ServerFileName(record, true);
     if (!UploadContentOrRemove(store, record, newPath != previousPath, editing.Progress)) {
         return false;

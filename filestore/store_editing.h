@@ -20,10 +20,10 @@ bool PostStoredFile(const StoreEditing& editing, tRegQdArquivosDiversosStore& re
 bool ChangeStoredFile(const StoreEditing& editing, tRegQdArquivosDiversosStore& record);
 
 // "Alterar Upload": record holds the changed data and the new content (with
-// its extension). The new content goes to the server under the record's new
-// name first; only when it is there is the record written, and only then is
-// the previous content file deleted (when its name changed). Any failure on
-// the way leaves the stored file as it was.
+// its extension). The key stays (messages link to it); the new content goes
+// to the server under a content name of its own first; only when it is there
+// is the record written naming it, and only then is the previous content file
+// deleted. Any failure on the way leaves the stored file as it was.
 bool ChangeUploadStoredFile(const StoreEditing& editing, tRegQdArquivosDiversosStore& record);
 
 // Asks, then deletes the content file and the record; a content file that

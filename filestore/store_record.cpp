@@ -13,6 +13,7 @@ namespace {
 
 constexpr std::string_view kFieldsLine = "ARQUIVOIDF";
 constexpr std::string_view kObservationsLine = "POSTOBS";
+constexpr std::string_view kContentLine = "ARQUIVOCONTEUDO";
 
 std::string Digits(int width, double value) {
     return ZeroPadNumber(width, 0, value);
@@ -69,6 +70,8 @@ class StoreTextReader : public tCfgArquivos {
                     const std::string&) override {
         if (name == kFieldsLine) {
             ReadFieldsLine(value, record_);
+        } else if (name == kContentLine) {
+            record_.ArquivoConteudo = Trim(value);
         } else if (name == kObservationsLine) {
             record_.Observacoes = UnescapeLineBreaks(value, kObservationsLineEscape);
         } else if (name == tMovListaQdArqDivStoreHistDownLoad::kLineName) {
@@ -142,6 +145,8 @@ std::string RecordKey(const tQdArqDivStoreCampos& r, bool withStamp) {
 }
 
 std::string StoredFileName(const tQdArqDivStoreCampos& r) {
+    const std::string content = Trim(r.ArquivoConteudo);
+    if (content.find_first_not_of('.') != std::string::npos) return OneFileName(content);
     std::string name = RecordKey(r, true);
     const std::string extension = Trim(r.Extensao);
     if (!extension.empty()) {
@@ -163,6 +168,10 @@ std::string StoreDataText(const tQdArqDivStoreCampos& r) {
     if (r.HistoricoDownload) {
         for (const std::string& line : r.HistoricoDownload->ToLines())
             text += std::string(kLineEscape) + line;
+    }
+    if (!IsBlank(r.ArquivoConteudo)) {
+        text += std::string(kLineEscape) + std::string(kContentLine) + "=" +
+                EscapeLineBreaks(Trim(r.ArquivoConteudo), kObservationsLineEscape);
     }
     text += std::string(kLineEscape) + std::string(kObservationsLine) + "=" +
             EscapeLineBreaks(r.Observacoes, kObservationsLineEscape);

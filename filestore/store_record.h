@@ -4,7 +4,8 @@
 //
 // The data text is a sequence of lines joined by "%m%j": "ARQUIVOIDF=" and
 // the 17 quoted values of positions 1 to 17, one "HISTDOWNLOAD=" line per
-// download, and "POSTOBS=" with the observations, whose line breaks are
+// download, "ARQUIVOCONTEUDO=" with the name of a replaced content (only
+// when it was replaced), and "POSTOBS=" with the observations, whose line breaks are
 // written "$m$j".
 
 #include <cstdint>
@@ -62,6 +63,10 @@ struct tQdArqDivStoreCampos {
     double DataAnuncio = 0;
     int32_t UsuarioAnuncio = 0;
     std::string Observacoes;
+    // The content file's name when its content was replaced ("Alterar Upload"):
+    // the new content gets a name of its own while the key stays, so that
+    // links to the key keep working. Empty: the name follows from the key.
+    std::string ArquivoConteudo;
     OwnedHistory HistoricoDownload;
     // The file's bytes while they travel between disk and server; never in the text.
     std::optional<std::string> Conteudo;
@@ -82,11 +87,10 @@ std::string PostingStamp(const tQdArqDivStoreCampos& record);
 // ArquivoId_REFERENCIAAUX_yyyymmdd_ and, withStamp, the posting stamp. The
 // key without the stamp names the same kind of file for the same period.
 std::string RecordKey(const tQdArqDivStoreCampos& record, bool withStamp);
-// The content file's name: the key with the stamp and the extension. Every
-// character that cannot stand in one file name (separators, a drive colon,
-// control characters and the like, typed into the auxiliary reference or
-// read from a server record) becomes "_", so the name always stays one file
-// inside the company's folder.
+// The content file's name: the name of a replaced content, else the key with
+// the stamp and the extension. Every character that cannot stand in one file name (separators, a
+// drive colon, control characters and the like, typed into the auxiliary reference or read from a
+// server record) becomes "_", so the name always stays one file inside the company's folder.
 std::string StoredFileName(const tQdArqDivStoreCampos& record);
 
 std::string StoreDataText(const tQdArqDivStoreCampos& record);

@@ -19,6 +19,8 @@ class ProgressIndicator {
     virtual void Step(int64_t by = 1) = 0;
     // Back to the minimum; the maximum stays.
     virtual void Reset() = 0;
+    // The user asked to stop: a file transfer ends before its next piece.
+    virtual bool CancelRequested() const { return false; }
 };
 
 }  // namespace kovra

@@ -54,7 +54,10 @@ std::string tBlocoRegKovraEmpresa::Key(int32_t i) const {
 }
 
 tKovraEmpresa tBlocoRegKovraEmpresa::Entry(int32_t i) const {
-    const char* r = At(i);
+    return EntryOf(At(i));
+}
+
+tKovraEmpresa tBlocoRegKovraEmpresa::EntryOf(const char* r) {
     tKovraEmpresa company;
     company.Code = raw::Int32At(r, kCodeAt);
     company.Name = raw::TextAt(r, kNameAt, tKovraEmpresa::kNameCapacity);

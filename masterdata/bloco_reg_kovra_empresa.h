@@ -42,6 +42,8 @@ class tBlocoRegKovraEmpresa : public tBlocoDados {
     std::string Key(int32_t i) const override;
 
     tKovraEmpresa Entry(int32_t i) const;
+    // The company of one entry's bytes (a list row's record).
+    static tKovraEmpresa EntryOf(const char* entry);
     int32_t Add(const tKovraEmpresa& company);
 
     // Clears the block, converts every company of the list in list order, then

@@ -18,10 +18,27 @@ OfficeTables::OfficeTables(TCD* client)
       Access(client),
       client_(Companies.Client()) {}
 
-bool OfficeTables::Open() {
+void OfficeTables::Create() {
     std::array<tClienteBD*, 4> handles{&Companies, &Users, &Profiles, &Access};
     client_.CreateHandles(handles);
+}
+
+bool OfficeTables::OpenTables() {
+    std::array<tClienteBD*, 4> handles{&Companies, &Users, &Profiles, &Access};
     return client_.OpenHandles(handles);
+}
+
+bool OfficeTables::Open() {
+    Create();
+    return OpenTables();
+}
+
+bool OfficeTables::Created() const {
+    const std::array<const tClienteBD*, 4> handles{&Companies, &Users, &Profiles, &Access};
+    for (const tClienteBD* handle : handles) {
+        if (handle->Handle() <= 0) return false;
+    }
+    return true;
 }
 
 void OfficeTables::Close() {

@@ -21,9 +21,17 @@ class OfficeTables {
     OfficeTables(const OfficeTables&) = delete;
     OfficeTables& operator=(const OfficeTables&) = delete;
 
-    // Creates and opens the four handles; raises as the data client does.
-    bool Open();
+    // The main window's step after connecting: the four handles are created
+    // on the data server, not yet opened. Raises as the data client does.
+    void Create();
+    // The login's steps: the four tables opened in one request, and closed
+    // again in one request when the login ends. Raise as the data client does.
+    bool OpenTables();
     void Close();
+    // Create, then OpenTables.
+    bool Open();
+    // All four handles were created on the current connection.
+    bool Created() const;
     // All four handles are open on the current connection.
     bool IsOpen() const;
 

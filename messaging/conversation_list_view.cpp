@@ -1,5 +1,13 @@
 #include "messaging/conversation_list_view.h"
 
+#include <algorithm>
+#include <vector>
+
+namespace {
+// The length of the sort keys the data blocks compare.
+constexpr std::size_t kSortKeyLength = 255;
+}  // namespace
+
 namespace kovra {
 
 ConversationListView::ConversationListView(tBlocoRegKovraConversa& fullList, bool archived,
@@ -29,15 +37,28 @@ void ConversationListView::SetSortMode(int32_t mode) {
 
 int32_t ConversationListView::Rebuild(std::string_view selectedKey) {
     const std::string remembered(selectedKey);
-    // Rows are appended in the full list's order and sorted once at the end.
-    view_.SetSortMode(0);
-    view_.Clear();
+    // Each row's sort key is built once; the rows go into the view in their
+    // order, so the view needs no sorting of its own.
+    struct Shown {
+        std::string Key;
+        int32_t At;
+    };
+    std::vector<Shown> shown;
+    shown.reserve(static_cast<std::size_t>(fullList_.Count()));
     const bool filtering = filters_.AnyOn();
     for (int32_t i = 0; i < fullList_.Count(); ++i) {
-        if (filtering && !Passes(tBlocoRegKovraConversa::FromRecord(fullList_.At(i)))) continue;
-        view_.Append(fullList_.At(i));
+        const tRegKovraConversa row = tBlocoRegKovraConversa::FromRecord(fullList_.At(i));
+        if (filtering && !Passes(row)) continue;
+        std::string key =
+            sortMode_ == kSortKey || sortMode_ <= 0 ? row.Key : ConversationSortKey(row, sortMode_);
+        if (key.size() > kSortKeyLength) key.resize(kSortKeyLength);
+        shown.push_back({std::move(key), i});
     }
-    view_.SetSortMode(sortMode_);
+    std::stable_sort(shown.begin(), shown.end(),
+                     [](const Shown& a, const Shown& b) { return a.Key < b.Key; });
+    view_.Clear();
+    for (const Shown& row : shown)
+        view_.Append(fullList_.At(row.At));
     unreadTotal_ = archived_ ? 0 : view_.TotalUnread();
     view_.RecomputeShade();
     return remembered.empty() ? -1 : DisplayRowOfKey(remembered);

@@ -54,6 +54,8 @@ class ConversationListView {
     int32_t Rebuild(std::string_view selectedKey);
 
     const tBlocoRegKovraConversa& View() const { return view_; }
+    // The block a list on screen binds to (its header sorts it).
+    tBlocoRegKovraConversa& ViewBlock() { return view_; }
     int32_t RowCount() const { return view_.Count(); }
     // The row shown at a display position (0 on top); false outside the
     // view, so a list drawing a view that shrank under it reads nothing.

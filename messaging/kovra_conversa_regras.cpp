@@ -37,11 +37,6 @@ bool CreateConversation(tBlocoRegKovraConversa& table, const tKovraUsuarioLogado
     if (!edit || !edit(conversation)) return false;
     if (conversation.Created == 0) conversation.Created = NowDateTime();
     conversation.Key = table.ConversationKeyOf(conversation);
-    if (table.PartialKeyExists(conversation) &&
-        !AskConfirmation("J\xE1 existe um registro com a mesma chave (Tipo de Arquivo / "
-                         "Per\xEDodo)\r\rIncluir mesmo assim ?")) {
-        return false;
-    }
     if (!table.InsertConversation(conversation)) {
         ShowError("Erro n\xE3o esperado incluindo t\xF3pico.\r" + table.Status.Message);
         return false;

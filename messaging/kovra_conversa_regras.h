@@ -19,8 +19,9 @@ using ConversationEditor = std::function<bool(tRegKovraConversa&)>;
 
 // A new conversation of the user and his current company: the editor gives
 // subject, complement, department and period; the key takes the creation
-// time. The user is asked before a second conversation of the same subject,
-// company and period is made. Answers whether it was inserted (created then
+// time. The editor is the dialog: it asks about a second conversation of the
+// same subject, company and period before it confirms
+// (ConfirmDuplicateTopic, messaging/topic_rules.h). Answers whether it was inserted (created then
 // holds it, handle included).
 bool CreateConversation(tBlocoRegKovraConversa& table, const tKovraUsuarioLogado& user,
                         const ConversationEditor& edit, tRegKovraConversa* created = nullptr);

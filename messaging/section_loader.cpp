@@ -120,10 +120,12 @@ SectionLoader::Outcome SectionLoader::ApplyCounts(const tRegEventoDadosComp& eve
             recount = true;
         }
     }
+    const bool posted = row.MessageCount > messages;
     if (recount && !CountSeen(row)) return Outcome::kStays;
     if (row.MessageCount == messages && row.SeenCount == seen) return Outcome::kApplied;
     row.LastMessage = NowDateTime();
     list.Put(at, row);
+    if (posted && OnMessagesPosted) OnMessagesPosted(row);
     return Outcome::kChanged;
 }
 

@@ -11,6 +11,7 @@
 // Thread rules: UI thread.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "messaging/kovra_conversas_ctb.h"
@@ -55,6 +56,10 @@ class SectionLoader {
     // The same with the total of the rows shown (a filtered list reports
     // what it shows).
     int32_t ReportUnread(int32_t shownTotal);
+
+    // A refresh found more messages in a listed conversation (the row as
+    // it is now).
+    std::function<void(const tRegKovraConversa& row)> OnMessagesPosted;
 
   private:
     // kStays: not applicable yet, the event stays pending.

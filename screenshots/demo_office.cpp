@@ -41,6 +41,16 @@ DemoOffice::~DemoOffice() {
     }
 }
 
+std::string DemoOffice::Token() const {
+    return folder_ ? Setting(folder_->filePath("office/dataserver.ini"), "ACCESS_TOKEN")
+                   : std::string();
+}
+
+std::string DemoOffice::ServerName() const {
+    return folder_ ? Setting(folder_->filePath("office/dataserver.ini"), "SERVER_NAME")
+                   : std::string();
+}
+
 TCD* DemoOffice::Client() {
     if (!tried_) {
         tried_ = true;

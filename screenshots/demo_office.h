@@ -27,6 +27,10 @@ class DemoOffice {
     // call; nullptr (with the reason on stderr) when that failed.
     TCD* Client();
     DataClientBridge* Bridge() { return bridge_.get(); }
+    // The office's port, access token and server name (after Client()).
+    int Port() const { return port_; }
+    std::string Token() const;
+    std::string ServerName() const;
     // The office's companies, read once (sorted by name); nullptr without a
     // connection.
     tBlocoDadosEmpresas* Companies();

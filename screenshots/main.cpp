@@ -12,7 +12,12 @@
 #include "foundation/form_properties.h"
 #include "foundation/message_port.h"
 #include "screenshots/demo_office.h"
+#ifdef KOVRA_FILE_STORE_SHOTS
+#include "screenshots/file_store_shots.h"
+#endif
 #include "screenshots/kit_window_shot.h"
+#include "screenshots/kovra_window_shots.h"
+#include "screenshots/section_window_shots.h"
 #include "uikit/application.h"
 #include "uikit/grid_pictures.h"
 #include "uikit/grid_screenshot.h"
@@ -79,11 +84,16 @@ int main(int argc, char** argv) {
     {
         kovra::screenshots::DemoOffice office;
         ok = kovra::screenshots::SaveKitWindowScreenshots(dir, office) && ok;
+        ok = kovra::screenshots::SaveSectionWindowScreenshots(dir, office) && ok;
         ok = PrintWritten(kovra::SaveMessageDialogScreenshots(dir)) && ok;
         ok = PrintWritten(kovra::SavePatternDialogScreenshots(dir)) && ok;
         kovra::tBlocoDadosEmpresas* companies = office.Companies();
         ok = companies != nullptr && PrintWritten({kovra::SaveGridScreenshot(dir, *companies)}) &&
              ok;
+        ok = PrintWritten(kovra::screenshots::SaveKovraWindowScreenshots(dir, office)) && ok;
+#ifdef KOVRA_FILE_STORE_SHOTS
+        ok = kovra::screenshots::SaveFileStoreScreenshots(dir, office) && ok;
+#endif
     }
     kovra::tObjFormProperties::SetGlobal(nullptr);
     return ok ? 0 : 1;

@@ -84,12 +84,23 @@ QString Css(const char* property, const QColor& colour) {
     return QStringLiteral("%1: %2; ").arg(QLatin1String(property), colour.name());
 }
 
-QString ButtonSheet(const QWidget* control, const QtColours& c) {
+// A transparent speed button paints no face of its own: the panel under it
+// shows through, whatever colour the rule names for it (on a button panel
+// that colour is the button slot, which the patterns leave light while the
+// text is made for the dark panel).
+bool SeeThrough(const QWidget* control, ColourKind kind) {
+    const QVariant transparent = control->property("kovraTransparent");
+    return kind == ColourKind::SpeedButton && control->inherits("QToolButton") &&
+           (!transparent.isValid() || transparent.toBool());
+}
+
+QString ButtonSheet(const QWidget* control, ColourKind kind, const QtColours& c) {
     const QString type =
         QLatin1String(control->inherits("QToolButton") ? "QToolButton" : "QPushButton");
-    const QString background = c.background.isValid()
-                                   ? Css("background-color", c.background)
-                                   : QStringLiteral("background-color: palette(button); ");
+    const QString background =
+        SeeThrough(control, kind) ? QStringLiteral("background-color: transparent; ")
+        : c.background.isValid()  ? Css("background-color", c.background)
+                                  : QStringLiteral("background-color: palette(button); ");
     const QColor frame = c.frame.isValid() ? c.frame : control->palette().color(QPalette::Mid);
     QString sheet =
         QStringLiteral("%1 { border: 1px solid %2; border-radius: 2px; padding: 2px 6px; %3%4}")
@@ -150,7 +161,7 @@ QString StyleSheetOf(const QWidget* control, ColourKind kind, const ControlColou
         case ColourKind::PushButton:
         case ColourKind::ChoiceButton:
             if (control->inherits("QPushButton") || control->inherits("QToolButton"))
-                return ButtonSheet(control, c);
+                return ButtonSheet(control, kind, c);
             return QString();
         case ColourKind::Edit:
             return EditSheet(control->inherits("QLineEdit") ? "QLineEdit" : "QAbstractSpinBox", c);

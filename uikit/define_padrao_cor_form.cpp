@@ -156,7 +156,7 @@ void TDefinicaoPadraoCorFrame::ShowSamples() {
     ApplyPadraoCor(this, true, 0, column_, kDialogEnvironment, patterns_);
     ApplyPadraoCor(this, true, 0, workArea_, kWorkAreaEnvironment, patterns_);
     ApplyPlainPanelColours(data_, dialog);
-    ApplyPlainPanelColours(dataButtons_, dialog);
+    ApplyControlColours(dataButtons_, dialog);
     ApplyControlColours(dataTitle_, dialog);
     ApplyControlColours(sampleButton_, dialog);
     ApplyControlColours(option_, workArea);

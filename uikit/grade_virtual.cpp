@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QKeyEvent>
 #include <QStyledItemDelegate>
+#include <algorithm>
 
 #include "foundation/grid_rows.h"
 #include "uikit/calculator_form.h"
@@ -113,10 +114,20 @@ void TGradeVirtual::ApplyRowHeight() {
     verticalHeader()->setDefaultSectionSize(std::max(height, DesignPixels(16, this) + 2));
 }
 
+// Column widths were designed for a dialog font whose characters average 5
+// pixels at 96 dpi; a wider font widens the columns alike, so that a text
+// that fitted its column (a date and time, a code) still fits.
+int TGradeVirtual::ColumnPixels(int designWidth) const {
+    constexpr double kDesignCharWidth = 5.0;
+    const double wider =
+        fontMetrics().averageCharWidth() / (kDesignCharWidth * DesignPixels(1000, this) / 1000.0);
+    return static_cast<int>(DesignPixels(designWidth, this) * std::max(1.0, wider) + 0.5);
+}
+
 void TGradeVirtual::SetColumns(std::vector<tGradeColuna> columns) {
     std::vector<int> widths;
     for (const tGradeColuna& column : columns)
-        widths.push_back(DesignPixels(column.Width, this));
+        widths.push_back(ColumnPixels(column.Width));
     model_->SetColumns(std::move(columns));
     for (std::size_t i = 0; i < widths.size(); ++i)
         setColumnWidth(static_cast<int>(i), widths[i]);

@@ -22,6 +22,13 @@ void tGradeModel::SetColumns(std::vector<tGradeColuna> columns) {
     endResetModel();
 }
 
+void tGradeModel::SetColumnCaption(int column, const QString& caption) {
+    if (column < 0 || column >= static_cast<int>(columns_.size())) return;
+    if (columns_[static_cast<std::size_t>(column)].Caption == caption) return;
+    columns_[static_cast<std::size_t>(column)].Caption = caption;
+    emit headerDataChanged(Qt::Horizontal, column, column);
+}
+
 void tGradeModel::Sync() {
     beginResetModel();
     rows_ = dados_ != nullptr ? dados_->Count() : 0;

@@ -52,6 +52,8 @@ class tGradeModel : public QAbstractTableModel {
     bool Reversed() const { return reversed_; }
     void SetColumns(std::vector<tGradeColuna> columns);
     const std::vector<tGradeColuna>& Columns() const { return columns_; }
+    // A new header caption for one column; the rows stay as they are.
+    void SetColumnCaption(int column, const QString& caption);
     std::function<void(void* record, tGradeItem& item)> ItemProperties;
     // With check boxes: the record's boolean that the row's check shows.
     std::function<bool*(void* record)> CheckBoxBoolean;

@@ -9,8 +9,9 @@
 // round trip) (goal: at most 1.5), what opening and leaving one conversation
 // table costs on the server, and the client's and the server's resident
 // memory; first on the server that generated the office (its tables still
-// open from the generation), then again after a restart, where every table
-// is opened from its file.
+// open from the generation), then at once after a restart (the server still
+// opening its tables ahead, in the background), then after a restart once
+// the server has settled: the first load of the morning (goal: at most 2).
 //
 // The data server keeps its files where TMPDIR points (the office is a fresh
 // temporary folder); on a disk every committed insert is synced, so
@@ -24,9 +25,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <memory>
+#include <sstream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bench/messaging/office_generator.h"
@@ -64,6 +68,37 @@ long ResidentKib() {
         if (line.rfind("VmRSS:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
     }
     return 0;
+}
+
+// User and system CPU time of another process in clock ticks, -1 when unknown.
+long long CpuTicksOf(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const auto end = text.rfind(')');
+    if (end == std::string::npos) return -1;
+    std::istringstream fields(text.substr(end + 2));
+    std::string field;
+    long long utime = 0, stime = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i) {
+        if (i == 14) utime = std::atoll(field.c_str());
+        if (i == 15) stime = std::atoll(field.c_str());
+    }
+    return utime + stime;
+}
+
+// Waits until the server has done what it does by itself after a start (its
+// CPU time still for half a second); answers how long that took.
+double WaitUntilSettled(pid_t pid) {
+    const auto start = Clock::now();
+    long long last = CpuTicksOf(pid);
+    int still = 0;
+    while (still < 5) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        const long long now = CpuTicksOf(pid);
+        still = now == last ? still + 1 : 0;
+        last = now;
+    }
+    return Seconds(Clock::now() - start) - 0.5;
 }
 
 class Workstation {
@@ -219,10 +254,20 @@ int main(int argc, char** argv) {
 
         server.Stop();
         server.Restart();
-        Report("load on a restarted server (every table opened from its file):",
+        Report("load on a server restarted a moment before (tables still being opened ahead):",
                LoadSections(server, shape.Reader));
         std::printf("  data server resident memory: %.1f MiB\n",
                     ResidentKibOf(server.Pid()) / 1024.0);
+
+        // The first load of the morning: the server started a while before.
+        server.Stop();
+        server.Restart();
+        const double settling = WaitUntilSettled(server.Pid());
+        std::printf(
+            "restarted server opened its tables ahead in %.2f s (resident memory %.1f MiB)\n",
+            settling, ResidentKibOf(server.Pid()) / 1024.0);
+        Report("first load on a restarted server once settled (goal: ratio <= 2):",
+               LoadSections(server, shape.Reader));
     } catch (const std::exception& error) {
         std::fprintf(stderr, "kovra-bench-messaging: %s\n", error.what());
         return 1;

@@ -92,6 +92,7 @@ std::shared_ptr<BlockTable> BlockRegistry::AcquireFile(const std::string& name,
         if (!identity) throw StoreError("N\xE3o foi poss\xEDvel criar o arquivo da tabela.");
     }
     if (auto found = OpenTable(*identity)) {
+        found->TakeNames(name, clientFile);
         RememberSpelling(clientFile, *identity, found);
         return found;
     }
@@ -197,6 +198,22 @@ std::shared_ptr<BlockTable> BlockRegistry::TakeIdle(const std::string& identity)
     idleOrder_.erase(found->second.InOrder);
     idle_.erase(found);
     return table;
+}
+
+bool BlockRegistry::OpenAhead(const std::filesystem::path& mapped) {
+    if (!IdleRoom()) return false;
+    auto identity = FileIdentity(mapped);
+    if (!identity || tables_.contains(*identity) || idle_.contains(*identity) ||
+        writers_.contains(*identity)) {
+        return false;
+    }
+    try {
+        CheckSideFiles(mapped);
+        KeepIdle(*identity, std::make_shared<BlockTable>(mapped, BlockTable::ExistingOnly{}));
+    } catch (const StoreError&) {
+        return false;
+    }
+    return true;
 }
 
 void BlockRegistry::CloseIfIdle(const std::filesystem::path& mapped) {

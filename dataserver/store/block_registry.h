@@ -86,6 +86,13 @@ class BlockRegistry {
     // else any open table of that name.
     std::shared_ptr<BlockTable> TableNamed(int session, std::string_view name);
 
+    // Opens an existing table file ahead of any client and keeps it among
+    // the idle tables, while the idle tables have room. Answers false when
+    // the file is not taken (open already, being written, not a table of
+    // the server, no room).
+    bool OpenAhead(const std::filesystem::path& mapped);
+    bool IdleRoom() const { return idle_.size() < limits_.IdleTables; }
+
     // The plain file commands ask about table files through these. An idle
     // table counts as open until it is closed.
     std::shared_ptr<BlockTable> OpenTableAt(const std::filesystem::path& mapped) const;

@@ -95,7 +95,23 @@ BlockTable::BlockTable(std::string name, std::filesystem::path file, std::string
     // Locked first: reading a file in write-ahead mode must not create its
     // shared-memory file.
     if (!InMemory()) db_.Execute(sql::kExclusiveLock);
-    const bool existing = HasOwnSchema();
+    Prepare(HasOwnSchema());
+}
+
+BlockTable::BlockTable(std::filesystem::path file, ExistingOnly)
+    : file_(std::move(file)), db_(SqliteDb::Open(file_)) {
+    db_.Execute(sql::kExclusiveLock);
+    if (!HasOwnSchema()) throw StoreError("O arquivo n\xE3o \xE9 uma tabela do servidor.");
+    Prepare(true);
+}
+
+void BlockTable::TakeNames(const std::string& name, const std::string& clientFile) {
+    if (!clientFile_.empty()) return;
+    name_ = name;
+    clientFile_ = clientFile;
+}
+
+void BlockTable::Prepare(bool existing) {
     if (InMemory()) {
         db_.Execute(sql::kMemoryPragmas);
     } else {

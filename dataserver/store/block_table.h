@@ -53,10 +53,17 @@ class BlockTable {
     // An empty `file` makes a table in memory. `clientFile` is the file name
     // as the client gave it (answered back by "BCFileName").
     BlockTable(std::string name, std::filesystem::path file, std::string clientFile);
+    // Opens a table file that already holds the server's schema, writing
+    // nothing to any other file (raises StoreError for those). Its name and
+    // client file come from the first client that enters it (TakeNames).
+    struct ExistingOnly {};
+    BlockTable(std::filesystem::path file, ExistingOnly);
     BlockTable(const BlockTable&) = delete;
     BlockTable& operator=(const BlockTable&) = delete;
 
     const std::string& Name() const { return name_; }
+    // A table opened ahead has no names until a client enters it.
+    void TakeNames(const std::string& name, const std::string& clientFile);
     bool InMemory() const { return file_.empty(); }
     const std::filesystem::path& File() const { return file_; }
     const std::string& ClientFile() const { return clientFile_; }
@@ -91,6 +98,8 @@ class BlockTable {
     void ReleaseMemory();
 
   private:
+    // Durability, schema, state and mirror of a database just opened.
+    void Prepare(bool existing);
     bool HasOwnSchema();
     void CreateSchema();
     void MarkSchemaVersion();

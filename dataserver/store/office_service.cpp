@@ -29,4 +29,12 @@ ReplyEnvelope OfficeService::Handle(int sessionId, const RequestEnvelope& reques
     return store_->Handle(sessionId, request, keepAlive);
 }
 
+std::size_t OfficeService::TablesOpenedAhead() const {
+    return store_->TablesOpenedAhead();
+}
+
+bool OfficeService::OpeningAheadFinished() const {
+    return store_->OpeningAheadFinished();
+}
+
 }  // namespace kovra::server

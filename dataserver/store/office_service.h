@@ -65,6 +65,11 @@ class OfficeService {
     ReplyEnvelope Handle(int sessionId, const RequestEnvelope& request,
                          const std::function<void()>& keepAlive);
 
+    // Table files opened ahead of the first clients (in the background, from
+    // the start), and whether that work has ended.
+    std::size_t TablesOpenedAhead() const;
+    bool OpeningAheadFinished() const;
+
   private:
     std::unique_ptr<OfficeStore> store_;
 };

@@ -54,21 +54,33 @@ OfficeStore::OfficeStore(const std::filesystem::path& root, const StoreLimits& l
       raw_(PreparedDatabase(root)),
       files_(registry_, &disk_),
       blocks_(registry_, &disk_),
-      gate_(raw_.Tables(), root, limits.Access) {
+      gate_(raw_.Tables(), root, limits.Access),
+      warmer_(registry_, lock_, waiting_) {
     if (gate_.Enabled()) {
         raw_.SetFilter([this](int session, const RawTableInfo& table, std::string& record) {
             return gate_.RawRecordVisible(session, table, record);
         });
     }
+    warmer_.Start();
 }
 
+OfficeStore::~OfficeStore() = default;
+
 void OfficeStore::OpenSession(int session, const std::string& address, bool protectedWay) {
-    std::lock_guard guard(lock_);
+    auto guard = Lock();
     gate_.OpenSession(session, address, protectedWay);
 }
 
+// Counted while waiting, so that the tables opened ahead step aside.
+std::unique_lock<std::mutex> OfficeStore::Lock() {
+    ++waiting_;
+    std::unique_lock guard(lock_);
+    --waiting_;
+    return guard;
+}
+
 void OfficeStore::CloseSession(int session) {
-    std::lock_guard guard(lock_);
+    auto guard = Lock();
     files_.CloseSession(session);
     disk_.CloseSession(session);
     raw_.CloseSession(session);
@@ -78,7 +90,7 @@ void OfficeStore::CloseSession(int session) {
 
 ReplyEnvelope OfficeStore::Handle(int session, const RequestEnvelope& request,
                                   const std::function<void()>& keepAlive) {
-    std::lock_guard guard(lock_);
+    auto guard = Lock();
     try {
         return Dispatch(session, request, keepAlive);
     } catch (const StoreError& error) {

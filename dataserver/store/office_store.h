@@ -3,6 +3,7 @@
 // Failures of any handler become error replies here and nowhere else.
 #pragma once
 
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <mutex>
@@ -16,12 +17,19 @@
 #include "dataserver/store/file_commands.h"
 #include "dataserver/store/office_service.h"
 #include "dataserver/store/raw_commands.h"
+#include "dataserver/store/table_warmer.h"
 
 namespace kovra::server {
 
 class OfficeStore {
   public:
     OfficeStore(const std::filesystem::path& root, const StoreLimits& limits);
+    ~OfficeStore();
+
+    // Table files opened ahead of the first clients so far, and whether that
+    // work has ended.
+    std::size_t TablesOpenedAhead() const { return warmer_.Opened(); }
+    bool OpeningAheadFinished() const { return warmer_.Finished(); }
 
     void OpenSession(int session, const std::string& address, bool protectedWay);
     void CloseSession(int session);
@@ -29,18 +37,21 @@ class OfficeStore {
                          const std::function<void()>& keepAlive);
 
   private:
+    std::unique_lock<std::mutex> Lock();
     ReplyEnvelope Dispatch(int session, const RequestEnvelope& request,
                            const std::function<void()>& keepAlive);
     // With CHECK_ACCESS: the login, or a refusal of what the session may not reach.
     std::optional<ReplyEnvelope> Guard(int session, const RequestEnvelope& request);
 
     std::mutex lock_;
+    std::atomic<int> waiting_{0};  // requests waiting for the lock
     BlockRegistry registry_;
     DiskGuard disk_;
     RawCommands raw_;
     FileCommands files_;
     BlockCommands blocks_;
     AccessGate gate_;
+    TableWarmer warmer_;  // last: its thread stops before the rest goes
 };
 
 }  // namespace kovra::server

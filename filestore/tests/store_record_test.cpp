@@ -125,6 +125,37 @@ TEST(StoredFileDataText, EveryFieldSurvivesWritingAndReading) {
     EXPECT_EQ(read.HistoricoDownload->NodeAt(1)->Nome, "Maria");
 }
 
+// A replaced content has a name of its own, written only when there is one;
+// read from the server, it still names one file inside the company's folder.
+TEST(StoredFileDataText, ReplacedContentNameTravelsAndStaysOneFile) {
+    auto r = MayReport();
+    EXPECT_EQ(StoreDataText(r).find("ARQUIVOCONTEUDO"), std::string::npos);
+    r.ArquivoConteudo = "3_ABC_20200500_20200603142501123_20210101000000000.xlsx";
+    const std::string text = StoreDataText(r);
+    EXPECT_NE(text.find("%m%jARQUIVOCONTEUDO=" + r.ArquivoConteudo + "%m%jPOSTOBS="),
+              std::string::npos);
+    tQdArqDivStoreCampos read;
+    ReadStoreDataText(text, read);
+    EXPECT_EQ(read.ArquivoConteudo, r.ArquivoConteudo);
+    EXPECT_EQ(StoredFileName(read), r.ArquivoConteudo);
+    EXPECT_EQ(RecordKey(read, true), RecordKey(r, true));
+
+    struct Case {
+        const char* stored;
+        const char* name;
+    };
+    for (const Case& c : {Case{"..\\..\\x.pdf", ".._.._x.pdf"}, Case{"a/b:c", "a_b_c"},
+                          Case{"..", "3_ABC_20200500_20200603142501123.pdf"},
+                          Case{"  ", "3_ABC_20200500_20200603142501123.pdf"}}) {
+        tQdArqDivStoreCampos hostile;
+        ReadStoreDataText(
+            "ARQUIVOIDF=\"3\",\"0\",\"0\",\"x\",\"\",\"2020\",\"5\",\"0\",\"abc\",\"" +
+                RealText(r.DataPostagem) + "\",\"0\",\"\",\".pdf\"%m%jARQUIVOCONTEUDO=" + c.stored,
+            hostile);
+        EXPECT_EQ(StoredFileName(hostile), c.name) << c.stored;
+    }
+}
+
 TEST(StoredFileDataText, ObservationLineBreaksOfEveryFormAreKept) {
     for (const char* typed : {"um\r\ndois", "um\ndois", "um\rdois"}) {
         tQdArqDivStoreCampos r;

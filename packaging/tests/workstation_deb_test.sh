@@ -17,7 +17,7 @@ deb="$(ls "$work"/out/kovra_*.deb)"
 [ "$(dpkg-deb -f "$deb" Package)" = kovra ] || fail "workstation package name"
 mkdir "$work/root"
 dpkg -x "$deb" "$work/root"
-for program in KovraLauncher Renovel kovra-cli; do
+for program in Kovra KovraLauncher Renovel kovra-cli; do
     [ -x "$work/root/opt/kovra/$program" ] || fail "/opt/kovra/$program missing or not executable"
 done
 entry="$work/root/usr/share/applications/kovra.desktop"

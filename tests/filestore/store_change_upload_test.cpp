@@ -40,7 +40,8 @@ class ChangeUpload : public FileStoreFixture {
     std::unique_ptr<tBlocoRegQdArquivosDiversosStore> store;
 };
 
-TEST_F(ChangeUpload, TheNewContentReplacesTheOldUnderTheNewName) {
+// The key stays, so links to it in messages reach the new content.
+TEST_F(ChangeUpload, TheNewContentReplacesTheOldAndTheKeyStays) {
     Open();
     const auto before = Posted("versao um");
     const std::string oldPath = kFolder + StoredFileName(before);
@@ -53,8 +54,10 @@ TEST_F(ChangeUpload, TheNewContentReplacesTheOldUnderTheNewName) {
     ASSERT_TRUE(ChangeUploadStoredFile(Editing(), changed));
     EXPECT_TRUE(messages.Entries().empty()) << messages.Texts().front();
     EXPECT_FALSE(changed.Conteudo);
-    EXPECT_NE(changed.Key, before.Key);
-    EXPECT_TRUE(changed.Key.starts_with(RecordKey(before, false)));
+    EXPECT_EQ(changed.Key, before.Key);
+    EXPECT_NE(StoredFileName(changed), StoredFileName(before));
+    EXPECT_TRUE(StoredFileName(changed).starts_with(before.Key));
+    EXPECT_TRUE(StoredFileName(changed).ends_with(".xlsx"));
 
     EXPECT_FALSE(OfficeFile(oldPath));
     EXPECT_EQ(OfficeFile(kFolder + StoredFileName(changed)), "versao dois, planilha");
@@ -63,6 +66,7 @@ TEST_F(ChangeUpload, TheNewContentReplacesTheOldUnderTheNewName) {
     ASSERT_TRUE(store->ReadValue(reread));
     EXPECT_EQ(reread.Key, changed.Key);
     EXPECT_EQ(reread.Extensao, ".xlsx");
+    EXPECT_EQ(reread.ArquivoConteudo, changed.ArquivoConteudo);
     EXPECT_EQ(reread.Observacoes, "Corrigida");
     EXPECT_EQ(reread.UsuarioId, 4);
     EXPECT_EQ(store->Count(), 1);
@@ -72,6 +76,28 @@ TEST_F(ChangeUpload, TheNewContentReplacesTheOldUnderTheNewName) {
     std::string error;
     ASSERT_TRUE(store->Download(reread, &back, error)) << error;
     EXPECT_EQ(back, "versao dois, planilha");
+
+    // A message's link to the key finds the new content.
+    tRegQdArquivosDiversosStore linked;
+    ASSERT_TRUE(store->ReadValueByKey(before.Key, false, linked));
+    ASSERT_TRUE(store->Download(linked, &back, error)) << error;
+    EXPECT_EQ(back, "versao dois, planilha");
+}
+
+// A second replacement names its content anew and removes the first one's.
+TEST_F(ChangeUpload, ASecondReplacementRemovesTheFirstReplacementsContent) {
+    Open();
+    const auto before = Posted("versao um");
+    auto first = before;
+    first.Conteudo = "versao dois";
+    ASSERT_TRUE(ChangeUploadStoredFile(Editing(), first));
+    auto second = store->Entry(store->PositionOfHandle(before.Handle));
+    second.Conteudo = "versao tres";
+    ASSERT_TRUE(ChangeUploadStoredFile(Editing(), second));
+    EXPECT_EQ(second.Key, before.Key);
+    EXPECT_FALSE(OfficeFile(kFolder + StoredFileName(before)));
+    EXPECT_FALSE(OfficeFile(kFolder + StoredFileName(first)));
+    EXPECT_EQ(OfficeFile(kFolder + StoredFileName(second)), "versao tres");
 }
 
 TEST_F(ChangeUpload, WithoutANewFileNothingChanges) {
@@ -139,10 +165,18 @@ TEST_F(ChangeUpload, AnUploadRefusedHalfWayLeavesNothingUnderTheNewName) {
     if (!breaker.Broke()) GTEST_SKIP() << "no immutable files on this file system";
     EXPECT_FALSE(changedOk);
     ASSERT_TRUE(client.IsActive());
-    ASSERT_NE(changed.Key, before.Key);
+    ASSERT_NE(StoredFileName(changed), StoredFileName(before));
     EXPECT_FALSE(OfficeFile(kFolder + StoredFileName(changed)));
     EXPECT_FALSE(client.ServerFileExists(kFolder + StoredFileName(changed)));
     EXPECT_EQ(OfficeFile(kFolder + StoredFileName(before)), "versao um");
+
+    // A message's link to the key still reaches the old content.
+    tRegQdArquivosDiversosStore linked;
+    ASSERT_TRUE(store->ReadValueByKey(before.Key, false, linked));
+    std::string back;
+    std::string error;
+    ASSERT_TRUE(store->Download(linked, &back, error)) << error;
+    EXPECT_EQ(back, "versao um");
 }
 
 }  // namespace

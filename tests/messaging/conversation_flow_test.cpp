@@ -11,6 +11,7 @@
 #include "messaging/kovra_conversa_regras.h"
 #include "messaging/kovra_gerente_conversa.h"
 #include "messaging/testing/recording_progress_window.h"
+#include "messaging/topic_rules.h"
 #include "tests/messaging/workstation.h"
 
 namespace kovra::testing_support {
@@ -288,23 +289,27 @@ TEST_F(ConversationFlowTest, OnlyTheAuthorChangesAConversationAndTheChangeReache
     EXPECT_EQ(row.SeenCount, 2);
 
     // A second conversation of the same subject, company and period is asked
-    // for; declined, nothing is made.
+    // for once, with care, by the dialog's check; declined, nothing is made.
     ana.SetCompany(1);
-    const auto sameKind = [](tRegKovraConversa& c) {
+    tBlocoRegKovraConversa& anas = ana.Messages().Table(false);
+    const auto sameKind = [&anas](tRegKovraConversa& c) {
         c.SubjectCode = 1000;
         c.Department = 1;
         c.Year = 2025;
         c.Month = 5;
-        return true;
+        return ConfirmDuplicateTopic(anas, c);
     };
     messages.QueueAnswer(false);
-    EXPECT_FALSE(CreateConversation(ana.Messages().Table(false), ana.user, sameKind));
+    EXPECT_FALSE(CreateConversation(anas, ana.user, sameKind));
     EXPECT_EQ(messages.KindsAndTexts(),
               std::vector<std::string>{"C:J\xE1 existe um registro com a mesma chave (Tipo de "
                                        "Arquivo / Per\xEDodo)\r\rIncluir mesmo assim ?"});
+    EXPECT_EQ(messages.Entries().front().Op, RecordingMessagePort::Operation::AskWithCare);
     EXPECT_FALSE(daniels.Refresh());
+    messages.Clear();
     messages.QueueAnswer(true);
-    EXPECT_TRUE(CreateConversation(ana.Messages().Table(false), ana.user, sameKind));
+    EXPECT_TRUE(CreateConversation(anas, ana.user, sameKind));
+    EXPECT_EQ(messages.Entries().size(), 1u);
     EXPECT_TRUE(daniels.Refresh());
     EXPECT_EQ(daniels.FullList().Count(), 2);
 }

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <QComboBox>
+#include <QImage>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -75,11 +76,12 @@ TEST_F(PatternDialogTest, ChoosingShowsThePatternOnTheSamplesAtOnce) {
     form.show();
     Find<QComboBox>(form, "padroes")->setCurrentIndex(1);  // "Matrix"
     EXPECT_EQ(patterns.CurrentId(), 2);
-    // Work area: environment 1; "Dados": environment 2, plain panels.
+    // Work area: environment 1; "Dados": environment 2, a plain panel over
+    // a button panel, as the dialogs show them.
     EXPECT_EQ(Find<QWidget>(form, "areaTrabalho")->palette().color(QPalette::Window),
               Hex(0x000000));
     EXPECT_EQ(Find<QWidget>(form, "dados")->palette().color(QPalette::Window), Hex(0x001A00));
-    EXPECT_EQ(Find<QWidget>(form, "dadosBotoes")->palette().color(QPalette::Window), Hex(0x001A00));
+    EXPECT_EQ(Find<QWidget>(form, "dadosBotoes")->palette().color(QPalette::Window), Hex(0x008000));
     // The sample button: speed-button rule, environment 2, in a button panel.
     EXPECT_EQ(Find<QToolButton>(form, "botao")->palette().color(QPalette::ButtonText),
               Hex(0xFFFFFF));
@@ -89,6 +91,21 @@ TEST_F(PatternDialogTest, ChoosingShowsThePatternOnTheSamplesAtOnce) {
     EXPECT_FALSE(option->icon().isNull());
     // The dialog's own column: environment 2, button panel.
     EXPECT_EQ(Find<QWidget>(form, "coluna")->palette().color(QPalette::Window), Hex(0x008000));
+}
+
+// Patterns leave the button slot light where the button text is made for the
+// dark button panel: the transparent sample button must show the panel.
+TEST_F(PatternDialogTest, SampleButtonTextStandsOnItsButtonPanel) {
+    TDefinePadraoCorForm form(nullptr, patterns);
+    form.show();
+    Find<QComboBox>(form, "padroes")->setCurrentIndex(4);  // "Oceano"
+    auto* button = Find<QToolButton>(form, "botao");
+    EXPECT_EQ(button->palette().color(QPalette::ButtonText), Hex(0xCFCFCF));
+    auto* bar = Find<QWidget>(form, "dadosBotoes");
+    EXPECT_EQ(bar->palette().color(QPalette::Window), Hex(0x00004F));
+    EXPECT_TRUE(button->styleSheet().contains(QStringLiteral("background-color: transparent")));
+    const QImage shot = bar->grab(button->geometry()).toImage();
+    EXPECT_EQ(shot.pixelColor(shot.width() / 2, 3), Hex(0x00004F));
 }
 
 TEST_F(PatternDialogTest, StoredIdWithoutAPatternStartsOnTheFirst) {

@@ -11,8 +11,10 @@
 #include <thread>
 
 #include "dataclient/codec/text_lines.h"
+#include "dataserver/store/beneath_root.h"
 #include "dataserver/store/block_registry.h"
 #include "dataserver/store/store_error.h"
+#include "dataserver/store/table_warmer.h"
 #include "dataserver/store/tests/store_test_support.h"
 
 namespace kovra::server {
@@ -182,6 +184,105 @@ TEST(IdleTables, EnteringAndLeavingLeavesTheTablesFolderAsItWas) {
         EXPECT_EQ(FolderListing(folder), listing);
         EXPECT_EQ(std::filesystem::last_write_time(folder), changed);
     }
+}
+
+void WaitForOpeningAhead(const OfficeService& service) {
+    for (int i = 0; i < 5000 && !service.OpeningAheadFinished(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(service.OpeningAheadFinished());
+}
+
+// A restarted server opens the office's tables ahead; the first client then
+// finds its table open, under its own names, with every record.
+TEST(TablesOpenedAhead, ARestartedServerHasItsTablesOpenBeforeTheFirstClient) {
+    TempFolder folder;
+    const auto root = folder.Path() / "office";
+    {
+        OfficeService first(root, 16);
+        DirectClient client(first, 1);
+        for (const char* file : {kFile, "Kovra\\Mensagens\\KovraConversas.Dat"}) {
+            int entry = client.Enter(kTable, file);
+            client.Block(rq::BCHandleNew(kTable, 1, false, true, "", "mensagem"));
+            client.Block(rq::BCUserLeave(kTable, entry));
+        }
+    }
+    OfficeService again(root, 16);
+    WaitForOpeningAhead(again);
+    EXPECT_EQ(again.TablesOpenedAhead(), 2u);
+    DirectClient client(again, 1);
+    client.Enter(kTable, kFile);
+    EXPECT_EQ(client.Block(rq::BCGetInfo(kTable)).RecordCount, 1);
+    EXPECT_EQ(client.Block(rq::BCFileName(kTable, 0)).Body, kFile) << "named by its first client";
+
+    OfficeService none(root, 0);
+    WaitForOpeningAhead(none);
+    EXPECT_EQ(none.TablesOpenedAhead(), 0u) << "no idle tables: nothing opened ahead";
+}
+
+// Only the server's own tables are opened ahead, and nothing is written to
+// any other file.
+TEST(TablesOpenedAhead, OnlyTheServersOwnTablesWhileTheIdleTablesHaveRoom) {
+    TempFolder folder;
+    const auto& root = folder.Path();
+    auto tableAt = [&](const std::string& name) {
+        BlockTable table("T", root / name, name);
+        table.Insert("", "um", IdMode::Sequence, 0);
+    };
+    tableAt("a.dat");
+    tableAt("b.dat");
+    tableAt("c.dat");
+    std::ofstream(root / "vazio.dat");  // an empty file beside a log file
+    std::ofstream(root / "vazio.dat-wal");
+    sqlite3* db = nullptr;  // somebody else's database
+    ASSERT_EQ(sqlite3_open((root / "outro.dat").c_str(), &db), SQLITE_OK);
+    sqlite3_exec(db, "PRAGMA journal_mode=WAL; CREATE TABLE t(x); PRAGMA wal_checkpoint", nullptr,
+                 nullptr, nullptr);
+    std::ofstream(root / "outro.dat-wal", std::ios::app);
+    sqlite3_close(db);
+    std::ofstream(root / "outro.dat-wal", std::ios::app);
+    const auto foreignSize = std::filesystem::file_size(root / "outro.dat");
+
+    BlockRegistry registry(root, 2);
+    int kept = 0;
+    for (const auto& file : TableFilesByRecentWrite(root))
+        kept += registry.OpenAhead(file) ? 1 : 0;
+    EXPECT_EQ(kept, 2) << "as many as the idle tables hold";
+    EXPECT_EQ(std::filesystem::file_size(root / "vazio.dat"), 0u);
+    EXPECT_EQ(std::filesystem::file_size(root / "outro.dat"), foreignSize);
+    EXPECT_FALSE(registry.OpenAhead(root / "outro.dat"));
+    EXPECT_NE(registry.OpenTableAt(root / "c.dat"), nullptr) << "the newest first";
+    EXPECT_EQ(registry.OpenTableAt(root / "a.dat"), nullptr);
+
+    BlockRegistry writing(root, 4);
+    writing.WriterOpened("FILE:" + FileIdentityAt(root / "a.dat").value());
+    EXPECT_FALSE(writing.OpenAhead(root / "a.dat")) << "a file being written stays closed";
+}
+
+TEST(TablesOpenedAhead, TableFilesAreFoundNewestFirstNeverThroughALinkNorInTheServersFolder) {
+    TempFolder folder;
+    const auto& root = folder.Path();
+    auto touch = [](const std::filesystem::path& file, int secondsAgo) {
+        std::filesystem::create_directories(file.parent_path());
+        std::ofstream(file) << "x";
+        std::ofstream(file.string() + "-wal");
+        const auto when =
+            std::filesystem::file_time_type::clock::now() - std::chrono::seconds(secondsAgo);
+        std::filesystem::last_write_time(file, when);
+        std::filesystem::last_write_time(file.string() + "-wal", when);
+    };
+    touch(root / "velha.dat", 300);
+    touch(root / "pasta" / "nova.dat", 10);
+    touch(root / "meio.dat", 100);
+    touch(root / ".server" / "office.sqlite", 1);
+    TempFolder outside;
+    touch(outside.Path() / "fora.dat", 1);
+    std::filesystem::create_directory_symlink(outside.Path(), root / "atalho");
+    std::filesystem::create_symlink(outside.Path() / "fora.dat", root / "ligada.dat");
+    std::ofstream((root / "ligada.dat-wal").string());
+
+    std::vector<std::filesystem::path> expected{root / "pasta" / "nova.dat", root / "meio.dat",
+                                                root / "velha.dat"};
+    EXPECT_EQ(TableFilesByRecentWrite(root), expected);
 }
 
 TEST(TableSchema, AFileWithoutTheSchemaVersionOpensWithItsRecords) {

@@ -1,11 +1,13 @@
-#include "cli/installation_file.h"
+#include "dataclient/installation_file.h"
+
+#include <sys/stat.h>
 
 #include "dataclient/cfg_arquivos.h"
 #include "foundation/number_text.h"
 #include "foundation/obj_registro.h"
 #include "foundation/text_rules.h"
 
-namespace kovra::cli {
+namespace kovra {
 
 namespace {
 
@@ -24,6 +26,9 @@ class InstallationReader : public tCfgArquivos {
         if (name == "TLS_FINGERPRINT") settings_.TlsFingerprint = Trim(value);
         if (name == "PIECES_IN_FLIGHT") settings_.PiecesInFlight = IntFromText(Trim(value));
         if (name == "CHECK_ACCESS") settings_.CheckAccess = IntFromText(Trim(value)) != 0;
+        if (name == "OFFICE_WORKSTATION") {
+            settings_.OfficeWorkstation = UpperText(Trim(value)).starts_with("S");
+        }
         if (name == "AUTHENTICATION_SECONDS") {
             const double seconds = RealFromText(Trim(value));
             if (seconds > 0 && seconds <= 3600) {
@@ -51,4 +56,15 @@ bool ReadInstallation(const std::filesystem::path& file, InstallationSettings& s
     return reader.LoadConfig(false);
 }
 
-}  // namespace kovra::cli
+std::string InstallationFileWarning(const std::filesystem::path& file,
+                                    const InstallationSettings& settings) {
+    if (file.empty() || settings.AccessToken.empty()) return {};
+    struct stat status {};
+    if (::stat(file.c_str(), &status) != 0) return {};
+    if ((status.st_mode & (S_IRWXG | S_IRWXO)) == 0) return {};
+    return "O arquivo de instala\xE7\xE3o (" + file.string() +
+           ") guarda a chave de acesso ao servidor de dados e pode ser lido por outros "
+           "usu\xE1rios desta m\xE1quina.\rRestrinja-o ao seu dono (chmod 600).";
+}
+
+}  // namespace kovra

@@ -1,9 +1,15 @@
-#include "cli/topic_rules.h"
+#include "messaging/topic_rules.h"
 
 #include "foundation/file_store_codes.h"
+#include "foundation/message_port.h"
 #include "foundation/text_rules.h"
+#include "messaging/kovra_conversa.h"
 
-namespace kovra::cli {
+namespace kovra {
+
+const char* const kDuplicateTopicQuestion =
+    "J\xE1 existe um registro com a mesma chave (Tipo de Arquivo / Per\xEDodo)\r\rIncluir mesmo "
+    "assim ?";
 
 namespace {
 
@@ -23,14 +29,14 @@ std::string PeriodMessage(int32_t periodicity, const tRegKovraConversa& record) 
 }
 
 // The parts of the period the periodicity shows; the others are 0.
-void SetPeriod(int32_t periodicity, Period period, tRegKovraConversa& record) {
+void SetPeriod(int32_t periodicity, TopicPeriod period, tRegKovraConversa& record) {
     record.Year = UsesYear(periodicity) ? static_cast<int16_t>(period.Year) : 0;
     record.Month = UsesMonth(periodicity) ? static_cast<uint8_t>(period.Month) : 0;
     record.Day = UsesDay(periodicity) ? static_cast<uint8_t>(period.Day) : 0;
 }
 
 // Parts too large for the record's fields can never be valid.
-Period Bounded(Period period) {
+TopicPeriod Bounded(TopicPeriod period) {
     if (period.Year > 9999) period.Year = 0;
     if (period.Month > 99) period.Month = 0;
     if (period.Day > 99) period.Day = 0;
@@ -44,8 +50,8 @@ std::string ValidateNewTopic(const TopicRequest& request, tBlocoRegKovraAssunto&
     if (request.Subject <= 0) return "Assunto n\xE3o informado.\r";
     const auto subject = offered.FindCode(request.Subject);
     if (!subject) return "Assunto n\xE3o encontrado.\r";
-    Period period = Bounded(request.Reference);
-    if (subject->Periodicity == 2 && period == Period{}) {
+    TopicPeriod period = Bounded(request.Reference);
+    if (subject->Periodicity == 2 && period == TopicPeriod{}) {
         period = {today.Year, today.Month, today.Day};
     }
     SetPeriod(subject->Periodicity, period, record);
@@ -59,4 +65,18 @@ std::string ValidateNewTopic(const TopicRequest& request, tBlocoRegKovraAssunto&
     return {};
 }
 
-}  // namespace kovra::cli
+std::string ValidateTopicCompany(int32_t company, const tKovraUsuarioLogado& user,
+                                 tRegKovraConversa& record) {
+    if (company <= 0) return "Empresa n\xE3o informada.\r";
+    const auto found = user.Companies.FindCode(company);
+    if (!found) return "Empresa n\xE3o encontrada.\r";
+    record.Company = *found;
+    return {};
+}
+
+bool ConfirmDuplicateTopic(tBlocoRegKovraConversa& table, const tRegKovraConversa& record) {
+    if (!table.PartialKeyExists(record)) return true;
+    return AskWithCare('C', kDuplicateTopicQuestion, false);
+}
+
+}  // namespace kovra

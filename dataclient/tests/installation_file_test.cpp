@@ -1,4 +1,4 @@
-#include "cli/installation_file.h"
+#include "dataclient/installation_file.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
-namespace kovra::cli {
+namespace kovra {
 namespace {
 
 TEST(InstallationFileTest, TokenAndServerNameComeFromTheConfigurationFolder) {
@@ -47,19 +47,46 @@ TEST(InstallationFileTest, TheWayToTheServerIsPlainAndOnePieceAtATimeUnlessTheFi
     EXPECT_EQ(settings.TlsPort, 0);
     EXPECT_EQ(settings.TlsFingerprint, "");
     EXPECT_EQ(settings.PiecesInFlight, 1);
+    EXPECT_FALSE(settings.CheckAccess);
 
     std::ofstream(file, std::ios::binary) << "ACCESS_TOKEN=ABCDEFGHIJKLMNOPQRSTUV1\n"
                                              "TLS=1\n"
                                              "TLS_PORT=4499\n"
                                              "TLS_FINGERPRINT= AB:CD:EF \n"
-                                             "PIECES_IN_FLIGHT=2\n";
+                                             "PIECES_IN_FLIGHT=2\n"
+                                             "CHECK_ACCESS=1\n";
     ASSERT_TRUE(ReadInstallation(file, settings));
     EXPECT_TRUE(settings.UseTls);
     EXPECT_EQ(settings.TlsPort, 4499);
     EXPECT_EQ(settings.TlsFingerprint, "AB:CD:EF");
     EXPECT_EQ(settings.PiecesInFlight, 2);
+    EXPECT_TRUE(settings.CheckAccess);
     std::filesystem::remove_all(folder);
 }
 
 }  // namespace
-}  // namespace kovra::cli
+}  // namespace kovra
+
+namespace kovra {
+namespace {
+
+TEST(InstallationFileTest, ATokenReadableByOthersGetsAWarning) {
+    const auto file = std::filesystem::temp_directory_path() /
+                      ("kovra-installation-" + std::to_string(::getpid()) + ".ini");
+    std::ofstream(file) << "ACCESS_TOKEN=ABC\n";
+    InstallationSettings settings;
+    ASSERT_TRUE(ReadInstallation(file, settings));
+    using std::filesystem::perms;
+    std::filesystem::permissions(file, perms::owner_read | perms::owner_write);
+    EXPECT_EQ(InstallationFileWarning(file, settings), "");
+    std::filesystem::permissions(file, perms::owner_read | perms::owner_write | perms::group_read);
+    EXPECT_NE(InstallationFileWarning(file, settings).find("chmod 600"), std::string::npos);
+    std::filesystem::permissions(file, perms::owner_read | perms::others_read);
+    EXPECT_NE(InstallationFileWarning(file, settings), "");
+    // Nothing to protect without a token.
+    EXPECT_EQ(InstallationFileWarning(file, InstallationSettings{}), "");
+    std::filesystem::remove(file);
+}
+
+}  // namespace
+}  // namespace kovra

@@ -1,4 +1,4 @@
-#include "cli/topic_rules.h"
+#include "messaging/topic_rules.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 
 #include "dataclient/tcd.h"
 
-namespace kovra::cli {
+namespace kovra {
 namespace {
 
 constexpr const char* kYear = "Ano de Refer\xEAncia n\xE3o informado ou inv\xE1lido.\r";
@@ -23,7 +23,7 @@ class TopicRulesTest : public testing::Test {
         offered.Add({0, 1004, "", "Avisos Gerais", 3, 2});
     }
 
-    std::string Check(int32_t subject, Period period, std::string complement = "") {
+    std::string Check(int32_t subject, TopicPeriod period, std::string complement = "") {
         record = {};
         return ValidateNewTopic({subject, period, std::move(complement)}, offered, today, record);
     }
@@ -36,9 +36,9 @@ class TopicRulesTest : public testing::Test {
 
 struct PeriodCase {
     int32_t subject;
-    Period typed;
+    TopicPeriod typed;
     std::string messages;
-    Period stored;
+    TopicPeriod stored;
 };
 
 TEST_F(TopicRulesTest, PeriodsFollowTheSubjectsPeriodicity) {
@@ -61,7 +61,7 @@ TEST_F(TopicRulesTest, PeriodsFollowTheSubjectsPeriodicity) {
         EXPECT_EQ(Check(c.subject, c.typed), c.messages)
             << c.subject << " " << c.typed.Year << "-" << c.typed.Month << "-" << c.typed.Day;
         if (c.messages.empty()) {
-            EXPECT_EQ((Period{record.Year, record.Month, record.Day}), c.stored) << c.subject;
+            EXPECT_EQ((TopicPeriod{record.Year, record.Month, record.Day}), c.stored) << c.subject;
         }
     }
 }
@@ -80,5 +80,27 @@ TEST_F(TopicRulesTest, AnAcceptedTopicCarriesTheSubjectAndItsDepartment) {
     EXPECT_EQ(record.SubjectComplement, std::string(128, 'c'));
 }
 
+TEST(TopicCompanyRules, TheCompanyMustBeOneOfTheUsers) {
+    tKovraUsuarioLogado user;
+    user.Companies.Add({1, "ALFA LTDA", "ALFA", "11222333000181"});
+    user.Companies.Add({9, "NOVE SA", "NOVE", "99888777000166"});
+    const std::pair<int32_t, std::string> cases[] = {
+        {0, "Empresa n\xE3o informada.\r"},
+        {-3, "Empresa n\xE3o informada.\r"},
+        {2, "Empresa n\xE3o encontrada.\r"},
+        {9, ""},
+    };
+    for (const auto& [company, message] : cases) {
+        tRegKovraConversa record;
+        EXPECT_EQ(ValidateTopicCompany(company, user, record), message) << company;
+        EXPECT_EQ(record.Company.Code, message.empty() ? company : 0) << company;
+    }
+    tRegKovraConversa record;
+    ASSERT_EQ(ValidateTopicCompany(9, user, record), "");
+    EXPECT_EQ(record.Company.Name, "NOVE SA");
+    EXPECT_EQ(record.Company.DisplayName, "NOVE");
+    EXPECT_EQ(record.Company.Identifier, "99888777000166");
+}
+
 }  // namespace
-}  // namespace kovra::cli
+}  // namespace kovra
