@@ -55,8 +55,10 @@ OfficeStore::OfficeStore(const std::filesystem::path& root, const StoreLimits& l
       files_(registry_, &disk_),
       blocks_(registry_, &disk_),
       gate_(raw_.Tables(), root, limits.Access),
+      messaging_(gate_, registry_),
       warmer_(registry_, lock_, waiting_) {
     if (gate_.Enabled()) {
+        blocks_.SetView(&messaging_);
         raw_.SetFilter([this](int session, const RawTableInfo& table, std::string& record) {
             return gate_.RawRecordVisible(session, table, record);
         });
@@ -86,6 +88,7 @@ void OfficeStore::CloseSession(int session) {
     raw_.CloseSession(session);
     registry_.CloseSession(session);
     gate_.CloseSession(session);
+    messaging_.CloseSession(session);
 }
 
 ReplyEnvelope OfficeStore::Handle(int session, const RequestEnvelope& request,
@@ -140,7 +143,11 @@ std::optional<ReplyEnvelope> OfficeStore::Guard(int session, const RequestEnvelo
         }
         return std::nullopt;
     }
-    if (request.Command == kLoginCommand) return gate_.Login(session, request);
+    if (request.Command == kLoginCommand) {
+        // What the session saw belongs to whoever worked on it before.
+        messaging_.CloseSession(session);
+        return gate_.Login(session, request);
+    }
     if (gate_.AccessOf(session) == nullptr) {
         throw StoreError(std::string(kAccessRefused) + " Nenhum usu\xE1rio conectado.");
     }

@@ -15,6 +15,7 @@
 #include "dataserver/store/block_registry.h"
 #include "dataserver/store/disk_guard.h"
 #include "dataserver/store/file_commands.h"
+#include "dataserver/store/messaging_access.h"
 #include "dataserver/store/office_service.h"
 #include "dataserver/store/raw_commands.h"
 #include "dataserver/store/table_warmer.h"
@@ -51,6 +52,7 @@ class OfficeStore {
     FileCommands files_;
     BlockCommands blocks_;
     AccessGate gate_;
+    MessagingAccess messaging_;
     TableWarmer warmer_;  // last: its thread stops before the rest goes
 };
 

@@ -8,9 +8,12 @@
 #include "foundation/number_text.h"
 #include "foundation/text_rules.h"
 #include "masterdata/access_settings.h"
+#include "masterdata/bloco_dados_empresas.h"
+#include "masterdata/empresa_layout.h"
 #include "masterdata/raw_fields.h"
 #include "masterdata/usuario_empr_layout.h"
 #include "masterdata/usuario_layout.h"
+#include "masterdata/visible_companies.h"
 #include "messaging/kovra_folder.h"
 #include "messaging/kovra_indicador_utilizacao.h"
 #include "messaging/kovra_usuario_logado.h"
@@ -85,6 +88,16 @@ void ServerLogin::ReadAccess(const std::string& workRecord, SessionAccess& acces
                                                  usuario_empr::IndexKey(access.UserNumber))) {
         AddAccessRecord(access.Access, entry.Record);
     }
+    access.User.FillFromOfficeUser(record);
+    tBlocoDadosEmpresas all;
+    const auto companies = *RawTableByName("EMPRESAS");
+    const auto rows = tables_.Read(companies, 0, tables_.Count(companies));
+    for (const auto& row : rows) {
+        if (row.size() >= static_cast<std::size_t>(empresa::kRecordSize)) all.Append(row.data());
+    }
+    tBlocoDadosEmpresas visible;
+    VisibleCompanies(all, access.AccessMode, access.Access, visible);
+    access.User.Companies.FillFrom(visible);
 }
 
 int16_t ServerLogin::AccessMode() {

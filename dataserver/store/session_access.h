@@ -8,6 +8,7 @@
 #include <string>
 
 #include "masterdata/cd_usuario_empr.h"
+#include "messaging/kovra_usuario_logado.h"
 
 namespace kovra::server {
 
@@ -20,6 +21,9 @@ struct SessionAccess {
     int32_t Profile = 0;
     int16_t AccessMode = 0;
     tMovListaUsuarioEmpr Access;  // read by index "USUARIO"
+    // The same user as the workstation's login makes him: key, departments,
+    // right 71 and the companies he may choose, for the messaging rules.
+    tKovraUsuarioLogado User;
 
     // By the access mode: with mode 1 what the access list allows, otherwise
     // every company. Codes of 0 or less are no company.

@@ -1,0 +1,231 @@
+#include "dataserver/store/messaging_access.h"
+
+#include <array>
+#include <cstdio>
+
+#include "dataserver/store/block_table.h"
+#include "foundation/text_rules.h"
+#include "messaging/kovra_conversa_lock.h"
+#include "messaging/kovra_conversas_ctb.h"
+#include "messaging/kovra_reg_conversa.h"
+#include "messaging/kovra_visualizacao_mensagens.h"
+
+namespace kovra::server {
+
+namespace {
+
+using Sections = tBlocoRegKovraConversasCtb;
+
+constexpr std::string_view kMessageTablePrefix = "KOVRACONVERSAID_";
+constexpr int kReadingsChanged = 100;
+
+struct SectionName {
+    std::string_view Table;
+    std::string_view KeyPrefix;
+};
+
+constexpr std::array<SectionName, 3> kSections{{
+    {Sections::kMessages, "$CNV$"},
+    {Sections::kNotifications, "$NTF$"},
+    {Sections::kAnnouncements, "$ANC$"},
+}};
+
+bool IsSection(const std::string& upper) {
+    for (const auto& section : kSections) {
+        if (upper == section.Table) return true;
+        if (upper == std::string(section.Table) + std::string(Sections::kArchiveSuffix))
+            return true;
+    }
+    return false;
+}
+
+bool IsSectionLock(const std::string& upper) {
+    const auto suffix = tBlocoRegKovraConversaLock::kSuffix;
+    return upper.ends_with(suffix) && IsSection(upper.substr(0, upper.size() - suffix.size()));
+}
+
+// The conversation key of a message or reading table's name; empty for
+// other tables.
+std::string ConversationKeyOf(std::string_view table) {
+    if (!UpperText(std::string(table)).starts_with(kMessageTablePrefix)) return {};
+    std::string key(table.substr(kMessageTablePrefix.size()));
+    const auto readings = tBlocoRegKovraVisualizacaoMensagens::kTableSuffix;
+    if (UpperText(key).ends_with(readings)) key.resize(key.size() - readings.size());
+    return key;
+}
+
+bool IsWrite(int command) {
+    return command == 90 || command == 104 || command == 91 || command == 93 || command == 102 ||
+           command == 95 || command == 96 || command == 103 || command == 106 || command == 119;
+}
+
+bool HasNoDepartmentBit(int32_t department) {
+    return department < 1 || department > 3;
+}
+
+}  // namespace
+
+MessagingAccess::MessagingAccess(const AccessGate& gate, BlockRegistry& registry)
+    : gate_(gate), registry_(registry) {}
+
+void MessagingAccess::CloseSession(int session) {
+    for (auto it = cache_.begin(); it != cache_.end();) {
+        it = it->first.first == session ? cache_.erase(it) : std::next(it);
+    }
+}
+
+tRegKovraConversa MessagingAccess::Conversation(const std::string& data) {
+    tRegKovraConversa conversation;
+    tBlocoRegKovraConversa::FillFromText(data, conversation);
+    return conversation;
+}
+
+bool MessagingAccess::Visible(const SessionAccess& access, const std::string& data) {
+    return VisibleToUser(Conversation(data), access.User);
+}
+
+bool MessagingAccess::MayChange(const SessionAccess& access, const std::string& data) {
+    const tRegKovraConversa conversation = Conversation(data);
+    if (Trim(conversation.Author) == access.UserKey) return true;
+    return access.MayArchive && VisibleToUser(conversation, access.User);
+}
+
+bool MessagingAccess::MayCreate(const SessionAccess& access, const std::string& data) {
+    tRegKovraConversa conversation = Conversation(data);
+    if (Trim(conversation.Author) != access.UserKey) return false;
+    if (access.User.Companies.IndexOfCode(conversation.Company.Code) < 0) return false;
+    if (HasNoDepartmentBit(conversation.Department)) return true;
+    // Seen by the rule as if someone else had opened it: his department too.
+    conversation.Author.clear();
+    return VisibleToUser(conversation, access.User);
+}
+
+BlockView::Verdict MessagingAccess::MayEnter(int session, std::string_view table) {
+    const SessionAccess* access = gate_.AccessOf(session);
+    if (access == nullptr) return Verdict::NotFound;
+    const std::string key = ConversationKeyOf(table);
+    if (key.empty()) return Verdict::Go;
+    return ConversationVisible(session, *access, key) ? Verdict::Go : Verdict::NotFound;
+}
+
+// In the session's own open section table of the key's prefix, or its archive.
+bool MessagingAccess::ConversationVisible(int session, const SessionAccess& access,
+                                          std::string_view key) {
+    for (const auto& section : kSections) {
+        if (!key.starts_with(section.KeyPrefix)) continue;
+        const std::string names[] = {
+            std::string(section.Table),
+            std::string(section.Table) + std::string(Sections::kArchiveSuffix)};
+        for (const auto& name : names) {
+            SessionTable* state = registry_.Find(session, name);
+            if (state == nullptr || !state->Table) continue;
+            auto record = state->Table->ByKey(key, false);
+            if (record && Visible(access, record->Data)) return true;
+        }
+    }
+    return false;
+}
+
+BlockView::Verdict MessagingAccess::Check(int session, int command, BlockTable& table,
+                                          const RequestParams& params) {
+    const SessionAccess* access = gate_.AccessOf(session);
+    if (access == nullptr) return IsWrite(command) ? Verdict::Refused : Verdict::NotFound;
+    if (command == 115) {
+        const int kind = params.Int("SDID1");
+        if (kind != kReadingsChanged && kind != kEventMessagesChanged) return Verdict::Refused;
+    }
+    const std::string upper = UpperText(table.Name());
+    if (IsSection(upper)) return CheckSection(*access, command, table, params);
+    if (IsSectionLock(upper)) return CheckLock(session, command, table, params);
+    return Verdict::Go;
+}
+
+BlockView::Verdict MessagingAccess::CheckSection(const SessionAccess& access, int command,
+                                                 BlockTable& table, const RequestParams& params) {
+    switch (command) {
+        case 90:
+        case 104:
+            return MayCreate(access, params.TextOr("SDDADOS", "")) ? Verdict::Go : Verdict::Refused;
+        case 91: {
+            auto old = table.ByHandle(params.Int("SDINTEGER"));
+            if (!old) return Verdict::Go;  // answered as absent by the table
+            const std::string data = params.TextOr("SDDADOS", "");
+            const bool sameAuthor =
+                Trim(Conversation(old->Data).Author) == Trim(Conversation(data).Author);
+            return MayChange(access, old->Data) && sameAuthor ? Verdict::Go : Verdict::Refused;
+        }
+        case 93: {
+            auto old = table.ByHandle(params.Int("SDINTEGER"));
+            if (!old) return Verdict::Go;
+            return MayChange(access, old->Data) ? Verdict::Go : Verdict::Refused;
+        }
+        case 115: {
+            auto record = table.ByHandle(params.Int("SDINTEGER"));
+            if (!record) record = table.ByKey(params.TextOr("SDCHAVE", ""), false);
+            return record && Visible(access, record->Data) ? Verdict::Go : Verdict::Refused;
+        }
+        case 120: {
+            const int32_t handle = params.Has("SDINTEGER") ? params.Int("SDINTEGER") : 0;
+            if (handle <= 0) return Verdict::Go;
+            auto record = table.ByHandle(handle);
+            if (!record) return Verdict::Go;
+            return MayChange(access, record->Data) ? Verdict::Go : Verdict::NotFound;
+        }
+        default:
+            return IsWrite(command) ? Verdict::Refused : Verdict::Go;
+    }
+}
+
+BlockView::Verdict MessagingAccess::CheckLock(int session, int command, BlockTable& table,
+                                              const RequestParams& params) {
+    if (command != 93) return Verdict::Go;
+    const int32_t handle = params.Int("SDINTEGER");
+    if (!table.ByHandle(handle)) return Verdict::Go;
+    return table.OwnerOf(handle) == session ? Verdict::Go : Verdict::Refused;
+}
+
+const std::vector<BlockRecord>* MessagingAccess::Rows(int session, BlockTable& table,
+                                                      bool keyOrder) {
+    const SessionAccess* access = gate_.AccessOf(session);
+    if (access == nullptr || !IsSection(UpperText(table.Name()))) return nullptr;
+    Cached& cached = cache_[{session, &table}];
+    if (cached.Access == access && cached.Stamp == table.Stamp() && cached.Count == table.Count() &&
+        cached.KeyOrder == keyOrder) {
+        return &cached.Rows;
+    }
+    cached.Rows.clear();
+    for (auto& record : table.ByPosition(0, table.Count(), keyOrder)) {
+        if (Visible(*access, record.Data)) cached.Rows.push_back(std::move(record));
+    }
+    cached.Access = access;
+    cached.Stamp = table.Stamp();
+    cached.Count = table.Count();
+    cached.KeyOrder = keyOrder;
+    return &cached.Rows;
+}
+
+bool MessagingAccess::Sees(int session, BlockTable& table, const BlockRecord& record) {
+    const SessionAccess* access = gate_.AccessOf(session);
+    if (access == nullptr) return false;
+    if (!IsSection(UpperText(table.Name()))) return true;
+    return Visible(*access, record.Data);
+}
+
+bool MessagingAccess::SeesEvent(int session, BlockTable& table, const DataEvent& event) {
+    const SessionAccess* access = gate_.AccessOf(session);
+    if (access == nullptr) return false;
+    if (!IsSection(UpperText(table.Name()))) return true;
+    if (auto record = table.ByHandle(event.Handle)) return Visible(*access, record->Data);
+    // A deleted conversation: its key names its author and company.
+    const std::string author = "_" + access->UserKey + "_";
+    if (event.Key.find(author) != std::string::npos) return true;
+    constexpr std::size_t kCompanyAt = 12;  // "$CNV$_ssssss" then "_cccccc_"
+    for (int32_t i = 0; i < access->User.Companies.Count(); ++i) {
+        char company[16];
+        std::snprintf(company, sizeof company, "_%06d_", access->User.Companies.Entry(i).Code);
+        if (event.Key.compare(kCompanyAt, 8, company) == 0) return true;
+    }
+    return false;
+}
+
+}  // namespace kovra::server

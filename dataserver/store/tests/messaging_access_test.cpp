@@ -1,0 +1,274 @@
+// The messaging rules of a store that checks access, with the demo office:
+// a section table shows each user only the conversations his windows would
+// show (reads, positions, counts, events); new conversations only as their
+// author for his companies and departments; changes and deletions by the
+// author (or right 71); lock rows removed only by the session that took
+// them; a conversation's message tables only for a visible conversation;
+// raised events only of the kinds clients raise.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+#include "dataclient/codec/text_lines.h"
+#include "dataserver/store/access_gate.h"
+#include "dataserver/store/tests/store_test_support.h"
+#include "foundation/text_rules.h"
+#include "messaging/kovra_conversa.h"
+
+namespace kovra::server {
+namespace {
+
+using testing::DirectClient;
+using testing::TempFolder;
+namespace rq = kovra::requests;
+
+constexpr std::string_view kSection = "KOVRAMENSCTB";
+constexpr std::string_view kSectionFile = "Kovra\\Mensagens\\KovraConversas.Dat";
+constexpr std::string_view kLock = "KOVRAMENSCTBLOCK";
+
+struct Row {
+    int32_t Handle = 0;
+    std::string Key;
+    tRegKovraConversa Conversation;
+};
+
+StoreLimits Checking() {
+    StoreLimits limits;
+    limits.Access.CheckAccess = true;
+    limits.Access.Log = [](const std::string&) {};
+    return limits;
+}
+
+class MessagingAccessTest : public ::testing::Test {
+  protected:
+    MessagingAccessTest() { EXPECT_EQ(CreateDemoOffice(folder_.Path()), ""); }
+
+    // A session of the user with the section table entered (answers the entry).
+    std::unique_ptr<DirectClient> As(int session, const char* number, const char* password,
+                                     int* entry = nullptr) {
+        auto client = std::make_unique<DirectClient>(service_, session,
+                                                     "10.2.0." + std::to_string(session), true);
+        auto login = client->Send(rq::KovraLogin(number, password));
+        EXPECT_TRUE(login.Message.empty()) << login.Message;
+        auto entered =
+            client->Block(rq::BCUserEnter(kSection, kSectionFile, true, 0, true, true, false));
+        EXPECT_TRUE(entered.Ok);
+        if (entry != nullptr) *entry = entered.FirstValue;
+        EXPECT_TRUE(client->Block(rq::BCSelChaveIndexada(kSection, true)).Ok);
+        return client;
+    }
+
+    std::vector<Row> Rows(DirectClient& client, int32_t* count = nullptr) {
+        auto reply = client.Block(rq::BCIndexReadBlock(kSection, 0, 1000));
+        EXPECT_TRUE(reply.Ok);
+        if (count != nullptr) *count = reply.RecordCount;
+        std::vector<Row> rows;
+        for (const auto& line : ParseBlockLines(reply.Body))
+            rows.push_back({line.Handle, line.Key, Parse(line.Data)});
+        return rows;
+    }
+
+    static tRegKovraConversa Parse(const std::string& data) {
+        tRegKovraConversa conversation;
+        tBlocoRegKovraConversa::FillFromText(data, conversation);
+        return conversation;
+    }
+
+    static std::string Data(const tRegKovraConversa& conversation) {
+        return tBlocoRegKovraConversa::DataText(conversation);
+    }
+
+    static tRegKovraConversa NewConversation(const char* author, int32_t company,
+                                             int16_t department) {
+        tRegKovraConversa c;
+        c.Created = 46000.5;
+        c.SubjectCode = 1000;
+        c.SubjectText = "Teste";
+        c.Department = department;
+        c.Year = 2025;
+        c.Author = author;
+        c.AuthorName = "X";
+        c.Company.Code = company;
+        return c;
+    }
+
+    static std::set<int32_t> Handles(const std::vector<Row>& rows) {
+        std::set<int32_t> handles;
+        for (const auto& row : rows)
+            handles.insert(row.Handle);
+        return handles;
+    }
+
+    TempFolder folder_;
+    OfficeService service_{folder_.Path(), Checking()};
+};
+
+TEST_F(MessagingAccessTest, ASectionShowsDanielOnlyTheConversationsHisWindowsShow) {
+    auto ana = As(1, "1", "ana123");
+    auto daniel = As(2, "4", "daniel123");
+    int32_t danielCount = 0;
+    const auto all = Rows(*ana);
+    const auto seen = Rows(*daniel, &danielCount);
+
+    // Departments Pessoal (1) and Contábil (3), companies 1 to 4, or his own.
+    std::set<int32_t> expected;
+    for (const auto& row : all) {
+        const auto& c = row.Conversation;
+        const bool his = Trim(c.Author) == "USRCTB00004";
+        const bool department = c.Department == 1 || c.Department == 3;
+        if (his || (department && c.Company.Code >= 1 && c.Company.Code <= 4))
+            expected.insert(row.Handle);
+    }
+    ASSERT_FALSE(expected.empty());
+    ASSERT_LT(expected.size(), all.size()) << "the demo must hold conversations he may not see";
+    EXPECT_EQ(Handles(seen), expected);
+    EXPECT_EQ(danielCount, static_cast<int32_t>(expected.size()));
+
+    // Position reads walk the same rows; counts and key reads agree.
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+        auto one = daniel->Block(rq::BCIndexRead(kSection, static_cast<int>(i)));
+        EXPECT_TRUE(one.Ok);
+        EXPECT_EQ(one.FirstValue, seen[i].Handle) << i;
+    }
+    EXPECT_FALSE(daniel->Block(rq::BCIndexRead(kSection, static_cast<int>(seen.size()))).Ok);
+    EXPECT_EQ(daniel->Block(rq::BCKeyCount(kSection, "$CNV$", true)).SecondValue,
+              static_cast<int32_t>(expected.size()));
+    EXPECT_EQ(daniel->Block(rq::BCGetInfo(kSection)).RecordCount,
+              static_cast<int32_t>(expected.size()));
+
+    // Another company's conversation is absent however it is asked for.
+    for (const auto& row : all) {
+        if (expected.contains(row.Handle)) continue;
+        const auto byHandle = daniel->Block(rq::BCHandleRead(kSection, row.Handle));
+        EXPECT_FALSE(byHandle.Ok);
+        EXPECT_EQ(byHandle.Text, "Registro n\xE3o encontrado.");
+        EXPECT_FALSE(daniel->Block(rq::BCKeyRead(kSection, row.Key, false)).Ok);
+    }
+}
+
+TEST_F(MessagingAccessTest, ConversationsAreCreatedChangedAndDeletedOnlyByTheRules) {
+    auto ana = As(1, "1", "ana123");
+    auto daniel = As(2, "4", "daniel123");
+    const auto refused = [&](DirectClient& client, RequestEnvelope request) {
+        auto reply = client.Send(std::move(request));
+        return reply.ResultCode != 0 && reply.Message.find("Acesso recusado") != std::string::npos;
+    };
+    struct Case {
+        const char* What;
+        tRegKovraConversa Conversation;
+        bool Allowed;
+    };
+    const Case inserts[] = {
+        {"his company and department", NewConversation("USRCTB00004", 1, 1), true},
+        {"a department without a bit", NewConversation("USRCTB00004", 2, 0), true},
+        {"a company not his", NewConversation("USRCTB00004", 5, 1), false},
+        {"a department not his", NewConversation("USRCTB00004", 1, 2), false},
+        {"another author", NewConversation("USRCTB00001", 1, 1), false},
+    };
+    int key = 0;
+    std::vector<int32_t> own;  // T1, T2
+    for (const Case& c : inserts) {
+        auto request = rq::BCHandleNew(kSection, 0, false, true, "$CNV$_T" + std::to_string(++key),
+                                       Data(c.Conversation));
+        if (c.Allowed) {
+            auto reply = daniel->Block(std::move(request));
+            EXPECT_TRUE(reply.Ok) << c.What;
+            own.push_back(reply.FirstValue);
+        } else {
+            EXPECT_TRUE(refused(*daniel, std::move(request))) << c.What;
+        }
+    }
+
+    // Ana's conversation of company 1, Pessoal: Daniel sees it, but only Ana
+    // (or someone with right 71) changes or deletes it.
+    auto anas = ana->Block(rq::BCHandleNew(kSection, 0, false, true, "$CNV$_ANA",
+                                           Data(NewConversation("USRCTB00001", 1, 1))));
+    ASSERT_TRUE(anas.Ok);
+    EXPECT_TRUE(daniel->Block(rq::BCHandleRead(kSection, anas.FirstValue)).Ok);
+    EXPECT_TRUE(
+        refused(*daniel, rq::BCHandleWrite(kSection, anas.FirstValue, 0, "$CNV$_ANA",
+                                           Data(NewConversation("USRCTB00001", 1, 1)), true)));
+    EXPECT_TRUE(refused(*daniel, rq::BCHandleDelet(kSection, anas.FirstValue, true)));
+    ASSERT_EQ(own.size(), 2u);
+    // Nor may his own become someone else's.
+    EXPECT_TRUE(
+        refused(*daniel, rq::BCHandleWrite(kSection, own[0], 0, "$CNV$_T1",
+                                           Data(NewConversation("USRCTB00001", 1, 1)), true)));
+    auto changed = NewConversation("USRCTB00004", 1, 1);
+    changed.SubjectComplement = "alterado";
+    EXPECT_TRUE(
+        daniel->Block(rq::BCHandleWrite(kSection, own[0], 0, "$CNV$_T1", Data(changed), true)).Ok);
+    // Ana archives: right 71 lets her delete Daniel's conversation that she
+    // sees, not the one only its author sees.
+    EXPECT_TRUE(refused(*ana, rq::BCHandleDelet(kSection, own[1], true)));
+    EXPECT_TRUE(ana->Block(rq::BCHandleDelet(kSection, own[0], true)).Ok);
+    EXPECT_TRUE(daniel->Block(rq::BCHandleDelet(kSection, own[1], true)).Ok);
+}
+
+TEST_F(MessagingAccessTest, EventsCarryOnlyVisibleConversationsAndOnlyClientKindsAreRaised) {
+    int entry = 0;
+    auto ana = As(1, "1", "ana123");
+    auto daniel = As(2, "4", "daniel123", &entry);
+    auto hidden = ana->Block(rq::BCHandleNew(kSection, 0, false, true, "$CNV$_X5",
+                                             Data(NewConversation("USRCTB00001", 5, 1))));
+    auto shown = ana->Block(rq::BCHandleNew(kSection, 0, false, true, "$CNV$_X1",
+                                            Data(NewConversation("USRCTB00001", 1, 1))));
+    ASSERT_TRUE(hidden.Ok && shown.Ok);
+    auto events = daniel->Block(rq::BCFlushEventos(kSection, entry));
+    EXPECT_EQ(events.FirstValue, 1);
+    EXPECT_NE(events.Body.find("$CNV$_X1"), std::string::npos);
+    EXPECT_EQ(events.Body.find("$CNV$_X5"), std::string::npos);
+
+    struct Case {
+        int32_t Handle;
+        int Kind;
+        bool Allowed;
+    };
+    const Case raised[] = {
+        {shown.FirstValue, 100, true},   {shown.FirstValue, 5, true},
+        {shown.FirstValue, 1, false},    {shown.FirstValue, 3, false},
+        {hidden.FirstValue, 100, false},
+    };
+    for (const Case& c : raised) {
+        auto reply = daniel->Send(rq::BCGeraEvento(kSection, c.Handle, 0, c.Kind, ""));
+        EXPECT_EQ(reply.ResultCode == 0, c.Allowed) << c.Handle << " " << c.Kind;
+    }
+}
+
+TEST_F(MessagingAccessTest, ALockRowIsRemovedOnlyByTheSessionThatTookIt) {
+    auto ana = As(1, "1", "ana123");
+    auto daniel = As(2, "4", "daniel123");
+    for (DirectClient* client : {ana.get(), daniel.get()})
+        ASSERT_TRUE(client->Block(rq::BCUserEnter(kLock, "", false, 0, false, false, false)).Ok);
+    auto lock = daniel->Block(rq::BCHandleNew(kLock, 0, false, true, "$CNV$_LOCKED", ""));
+    ASSERT_TRUE(lock.Ok);
+    auto taken = ana->Send(rq::BCHandleDelet(kLock, lock.FirstValue, true));
+    EXPECT_NE(taken.ResultCode, 0);
+    EXPECT_NE(taken.Message.find("Acesso recusado"), std::string::npos) << taken.Message;
+    EXPECT_TRUE(ana->Block(rq::BCKeyRead(kLock, "$CNV$_LOCKED", false)).Ok);
+    EXPECT_TRUE(daniel->Block(rq::BCHandleDelet(kLock, lock.FirstValue, true)).Ok);
+}
+
+TEST_F(MessagingAccessTest, AConversationsTablesOpenOnlyForAVisibleConversation) {
+    auto ana = As(1, "1", "ana123");
+    auto daniel = As(2, "4", "daniel123");
+    const auto all = Rows(*ana);
+    const auto seen = Handles(Rows(*daniel));
+    int checkedVisible = 0, checkedHidden = 0;
+    for (const auto& row : all) {
+        const bool visible = seen.contains(row.Handle);
+        for (const std::string suffix : {"", "HV"}) {
+            const std::string table = "KovraConversaID_" + row.Key + suffix;
+            auto entered = daniel->Block(rq::BCUserEnter(
+                table, "Kovra\\Mensagens\\" + table + ".dat", true, 0, false, true, false));
+            EXPECT_EQ(entered.Ok, visible) << table;
+        }
+        (visible ? checkedVisible : checkedHidden)++;
+    }
+    EXPECT_GT(checkedVisible, 0);
+    EXPECT_GT(checkedHidden, 0);
+}
+
+}  // namespace
+}  // namespace kovra::server
