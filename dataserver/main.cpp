@@ -163,6 +163,8 @@ int Serve(const std::vector<std::string>& args) {
     limits.SessionQuotaBytes = settings.SessionQuotaBytes;
     limits.Access.CheckAccess = settings.CheckAccess;
     limits.Access.FirstDelay = std::chrono::milliseconds(settings.LoginDelayMs);
+    limits.Access.FileStoreUsers = settings.FileStoreUsers;
+    limits.Access.FileStoreProfiles = settings.FileStoreProfiles;
     OfficeService service(dir, limits);
     DataServer server(
         settings,

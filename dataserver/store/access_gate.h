@@ -38,6 +38,7 @@ class AccessGate {
     AccessGate(RawTables& tables, std::filesystem::path root, AccessOptions options);
 
     bool Enabled() const { return options_.CheckAccess; }
+    const AccessOptions& Options() const { return options_; }
     // protectedWay: the connection is TLS or loopback.
     void OpenSession(int session, std::string address, bool protectedWay);
     void CloseSession(int session);

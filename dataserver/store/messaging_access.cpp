@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "dataserver/store/block_table.h"
+#include "dataserver/store/file_store_access.h"
 #include "foundation/text_rules.h"
 #include "messaging/kovra_conversa_lock.h"
 #include "messaging/kovra_conversas_ctb.h"
@@ -103,6 +104,8 @@ bool MessagingAccess::MayCreate(const SessionAccess& access, const std::string& 
 BlockView::Verdict MessagingAccess::MayEnter(int session, std::string_view table) {
     const SessionAccess* access = gate_.AccessOf(session);
     if (access == nullptr) return Verdict::NotFound;
+    if (const int32_t company = FileStoreCompany(table); company > 0)
+        return access->User.Companies.IndexOfCode(company) >= 0 ? Verdict::Go : Verdict::NotFound;
     const std::string key = ConversationKeyOf(table);
     if (key.empty()) return Verdict::Go;
     return ConversationVisible(session, *access, key) ? Verdict::Go : Verdict::NotFound;
@@ -137,6 +140,8 @@ BlockView::Verdict MessagingAccess::Check(int session, int command, BlockTable& 
     const std::string upper = UpperText(table.Name());
     if (IsSection(upper)) return CheckSection(*access, command, table, params);
     if (IsSectionLock(upper)) return CheckLock(session, command, table, params);
+    if (FileStoreCompany(upper) > 0 && IsWrite(command))
+        return MayChangeFileStore(*access, gate_.Options()) ? Verdict::Go : Verdict::Refused;
     return Verdict::Go;
 }
 

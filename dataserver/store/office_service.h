@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "dataclient/codec/envelope.h"
 
@@ -31,6 +32,10 @@ struct AccessOptions {
     std::function<std::chrono::steady_clock::time_point()> Clock;
     // The wait after a first failed login from an address (LoginThrottle).
     std::chrono::milliseconds FirstDelay{1000};
+    // Who may post, change and delete stored files (FILE_STORE_USERS,
+    // FILE_STORE_PROFILES).
+    std::vector<std::int32_t> FileStoreUsers;
+    std::vector<std::int32_t> FileStoreProfiles;
 };
 
 // What the store allows one session, one table and the office.

@@ -13,6 +13,7 @@
 #include "dataclient/codec/text_lines.h"
 #include "dataserver/store/access_gate.h"
 #include "dataserver/store/tests/store_test_support.h"
+#include "filestore/qd_arquivos_diversos_store.h"
 #include "foundation/text_rules.h"
 #include "messaging/kovra_conversa.h"
 
@@ -37,6 +38,7 @@ StoreLimits Checking() {
     StoreLimits limits;
     limits.Access.CheckAccess = true;
     limits.Access.Log = [](const std::string&) {};
+    limits.Access.FileStoreProfiles = {1};  // GERÊNCIA: Ana and Elisa
     return limits;
 }
 
@@ -268,6 +270,40 @@ TEST_F(MessagingAccessTest, AConversationsTablesOpenOnlyForAVisibleConversation)
     }
     EXPECT_GT(checkedVisible, 0);
     EXPECT_GT(checkedHidden, 0);
+}
+
+TEST_F(MessagingAccessTest, StoredFilesOnlyOfTheUsersCompaniesAndChangedOnlyByTheListedUsers) {
+    using Store = tBlocoRegQdArquivosDiversosStore;
+    auto daniel = As(2, "4", "daniel123");
+    auto elisa = As(3, "5", "elisa123");
+    const auto enter = [](DirectClient& client, int32_t company) {
+        return client
+            .Block(rq::BCUserEnter(Store::TableNameFor(company), Store::TableFileFor(company), true,
+                                   0, true, true, true))
+            .Ok;
+    };
+    struct Case {
+        DirectClient* Client;
+        int32_t Company;
+        bool Reaches;
+    };
+    const Case cases[] = {
+        {daniel.get(), 1, true}, {daniel.get(), 4, true}, {daniel.get(), 5, false},
+        {elisa.get(), 5, true},  {elisa.get(), 2, false}, {elisa.get(), 1, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(enter(*c.Client, c.Company), c.Reaches) << c.Company;
+
+    // Both see company 1's files; only Elisa's profile may post there.
+    const std::string table = Store::TableNameFor(1);
+    auto posted = daniel->Send(rq::BCHandleNew(table, 2, false, true, "K1", "\"x\""));
+    EXPECT_NE(posted.ResultCode, 0);
+    EXPECT_NE(posted.Message.find("Acesso recusado"), std::string::npos) << posted.Message;
+    auto elisas = elisa->Block(rq::BCHandleNew(table, 2, false, true, "K1", "\"x\""));
+    EXPECT_TRUE(elisas.Ok) << elisas.Text;
+    EXPECT_TRUE(daniel->Block(rq::BCKeyRead(table, "K1", false)).Ok);
+    EXPECT_NE(daniel->Send(rq::BCHandleDelet(table, elisas.FirstValue, true)).ResultCode, 0);
+    EXPECT_TRUE(elisa->Block(rq::BCHandleDelet(table, elisas.FirstValue, true)).Ok);
 }
 
 }  // namespace
