@@ -45,6 +45,10 @@ class MessagingAccess : public BlockView {
     bool Sees(int session, BlockTable& table, const BlockRecord& record) override;
     bool SeesEvent(int session, BlockTable& table, const DataEvent& event) override;
 
+    // The conversation of this key is visible to the user in the session's
+    // own open section table of its prefix (or that section's archive).
+    bool ConversationVisible(int session, const SessionAccess& access, std::string_view key);
+
   private:
     // The visible rows of one table for one session, kept while the table
     // does not change.
@@ -64,7 +68,6 @@ class MessagingAccess : public BlockView {
     Verdict CheckSection(const SessionAccess& access, int command, BlockTable& table,
                          const RequestParams& params);
     Verdict CheckLock(int session, int command, BlockTable& table, const RequestParams& params);
-    bool ConversationVisible(int session, const SessionAccess& access, std::string_view key);
 
     const AccessGate& gate_;
     BlockRegistry& registry_;

@@ -7,6 +7,7 @@
 #include "dataclient/codec/commands.h"
 #include "dataclient/codec/reply_layouts.h"
 #include "dataserver/store/office_layout.h"
+#include "dataserver/store/request_params.h"
 #include "dataserver/store/store_error.h"
 
 namespace kovra::server {
@@ -56,6 +57,7 @@ OfficeStore::OfficeStore(const std::filesystem::path& root, const StoreLimits& l
       blocks_(registry_, &disk_),
       gate_(raw_.Tables(), root, limits.Access),
       messaging_(gate_, registry_),
+      fileAccess_(gate_, messaging_),
       warmer_(registry_, lock_, waiting_) {
     if (gate_.Enabled()) {
         blocks_.SetView(&messaging_);
@@ -151,7 +153,25 @@ std::optional<ReplyEnvelope> OfficeStore::Guard(int session, const RequestEnvelo
     if (gate_.AccessOf(session) == nullptr) {
         throw StoreError(std::string(kAccessRefused) + " Nenhum usu\xE1rio conectado.");
     }
+    if (FileAccess::Handles(request.Command)) return GuardFile(session, request);
     return std::nullopt;
+}
+
+// A refused read answers as for an absent file.
+std::optional<ReplyEnvelope> OfficeStore::GuardFile(int session, const RequestEnvelope& request) {
+    const RequestParams params(request);
+    switch (fileAccess_.Check(session, request.Command, params.TextOr("SDSTRING", ""))) {
+        case BlockView::Verdict::Go:
+            return std::nullopt;
+        case BlockView::Verdict::Refused:
+            throw StoreError(std::string(kAccessRefused));
+        case BlockView::Verdict::NotFound:
+            break;
+    }
+    ReplyEnvelope reply;
+    reply.RequestNumber = request.RequestNumber;
+    reply.Data = request.Command == 56 ? std::string(1, '\0') : BuildIndividualFileReply(0, 0, 0);
+    return reply;
 }
 
 }  // namespace kovra::server

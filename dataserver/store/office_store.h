@@ -14,6 +14,7 @@
 #include "dataserver/store/block_commands.h"
 #include "dataserver/store/block_registry.h"
 #include "dataserver/store/disk_guard.h"
+#include "dataserver/store/file_access.h"
 #include "dataserver/store/file_commands.h"
 #include "dataserver/store/messaging_access.h"
 #include "dataserver/store/office_service.h"
@@ -43,6 +44,7 @@ class OfficeStore {
                            const std::function<void()>& keepAlive);
     // With CHECK_ACCESS: the login, or a refusal of what the session may not reach.
     std::optional<ReplyEnvelope> Guard(int session, const RequestEnvelope& request);
+    std::optional<ReplyEnvelope> GuardFile(int session, const RequestEnvelope& request);
 
     std::mutex lock_;
     std::atomic<int> waiting_{0};  // requests waiting for the lock
@@ -53,6 +55,7 @@ class OfficeStore {
     BlockCommands blocks_;
     AccessGate gate_;
     MessagingAccess messaging_;
+    FileAccess fileAccess_;
     TableWarmer warmer_;  // last: its thread stops before the rest goes
 };
 

@@ -306,5 +306,81 @@ TEST_F(MessagingAccessTest, StoredFilesOnlyOfTheUsersCompaniesAndChangedOnlyByTh
     EXPECT_TRUE(elisa->Block(rq::BCHandleDelet(table, elisas.FirstValue, true)).Ok);
 }
 
+// What a file command reaches: "ok" opened or exists, "absent" answered as
+// an absent file, "refused" an error saying access was refused.
+std::string Reach(DirectClient& client, RequestEnvelope request) {
+    const int command = request.Command;
+    auto reply = client.Send(std::move(request));
+    if (reply.ResultCode != 0)
+        return reply.Message.find("Acesso recusado") != std::string::npos
+                   ? "refused"
+                   : "error " + reply.Message;
+    if (command == 56 || command == 55 || command == 39)
+        return !reply.Data.empty() && reply.Data[0] != 0 ? "ok" : "absent";
+    IndividualFileReply parsed;
+    EXPECT_EQ(ParseIndividualFileReply(reply.Data, parsed), CodecError::None);
+    if (parsed.Result > 0) client.Send(rq::AIClose(parsed.Result));
+    return parsed.Result > 0 ? "ok" : "absent";
+}
+
+TEST_F(MessagingAccessTest,
+       FilesOnlyOfTheUsersCompaniesAndVisibleConversationsConfigurationReadOnly) {
+    auto ana = As(1, "1", "ana123");
+    auto daniel = As(2, "4", "daniel123");
+    auto elisa = As(3, "5", "elisa123");
+    // An attachment of a conversation of company 5, which Daniel does not see.
+    const std::string hiddenKey = "$CNV$_001000_000005_20250500_USRCTB00001_20250602091500000";
+    ASSERT_TRUE(ana->Block(rq::BCHandleNew(kSection, 0, false, true, hiddenKey,
+                                           Data(NewConversation("USRCTB00001", 5, 1))))
+                    .Ok);
+    const std::string hidden =
+        "Kovra\\Anexos\\KovraConversaID_" + hiddenKey + "MSG000001ANX000001.dat";
+    ASSERT_EQ(Reach(*ana, rq::AICreateSingle(hidden)), "ok");
+    const std::string shown =
+        "Kovra\\Anexos\\KovraConversaID_$CNV$_001000_000001_20250500_USRCTB00001_"
+        "20250602091500000MSG000001ANX000001.dat";
+    const bool shownVisible =
+        daniel->Block(rq::BCKeyRead(kSection, shown.substr(29, 58), false)).Ok;
+    ASSERT_TRUE(shownVisible) << "the demo's attachment is of a conversation Daniel sees";
+
+    struct Case {
+        DirectClient* Client;
+        RequestEnvelope Request;
+        const char* Reaches;
+    };
+    const std::string company1 = "ARQUIVOSDIVERSOS\\0001\\1000__20250500_20250602091000000.pdf";
+    const std::string company5 = "ARQUIVOSDIVERSOS\\0005\\1004__20240000_20250328110000000.pdf";
+    const Case cases[] = {
+        {daniel.get(), rq::AIOpen(company1), "ok"},
+        {daniel.get(), rq::FileExists(company1), "ok"},
+        {daniel.get(), rq::AIOpen(company5), "absent"},
+        {daniel.get(), rq::FileExists(company5), "absent"},
+        {daniel.get(), rq::AIOpen("arquivosdiversos/0005/1004__20240000_20250328110000000.pdf"),
+         "absent"},
+        {daniel.get(), rq::AICreateSingle("ARQUIVOSDIVERSOS\\0001\\novo.pdf"), "refused"},
+        {daniel.get(), rq::FileDelete(company1), "refused"},
+        {elisa.get(), rq::AICreateSingle("ARQUIVOSDIVERSOS\\0001\\novo.pdf"), "ok"},
+        {elisa.get(), rq::AICreateSingle("ARQUIVOSDIVERSOS\\0002\\novo.pdf"), "refused"},
+        {daniel.get(), rq::AIOpen(shown), "ok"},
+        {daniel.get(), rq::AIOpen(hidden), "absent"},
+        {daniel.get(), rq::FileExists(hidden), "absent"},
+        {daniel.get(), rq::AICreateSingle(hidden), "refused"},
+        {daniel.get(), rq::FileDelete(hidden), "refused"},
+        {daniel.get(), rq::AIOpen("BREDAS\\NYGSR"), "ok"},
+        {daniel.get(), rq::AIOpenSingle("BREDAS\\NYGSR"), "refused"},
+        {daniel.get(), rq::AICreateSingle("BREDAS\\NYGSR"), "refused"},
+        {daniel.get(), rq::FileDelete("BREDAS\\NYGSR"), "refused"},
+        {daniel.get(), rq::CriaDir("BREDAS\\NOVA"), "refused"},
+        {daniel.get(), rq::CriaDir("Kovra\\Anexos"), "ok"},
+        {daniel.get(), rq::CriaDir("Kovra\\Mensagens\\Arquivadas"), "refused"},
+        {ana.get(), rq::CriaDir("Kovra\\Mensagens\\Arquivadas"), "ok"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Reach(*c.Client, c.Request), c.Reaches)
+            << c.Request.Command << " " << (c.Client == daniel.get() ? "Daniel " : "")
+            << c.Request.Params.front().second;
+    }
+}
+
 }  // namespace
 }  // namespace kovra::server
