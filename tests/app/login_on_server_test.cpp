@@ -8,6 +8,7 @@
 #include <QLineEdit>
 
 #include "app/companies_frame.h"
+#include "app/kovra_windows.h"
 #include "app/login_flow.h"
 #include "tests/app/kovra_window.h"
 
@@ -16,20 +17,29 @@ namespace {
 
 class LoginOnServerTest : public KovraWindowTest {
   protected:
+    static constexpr qint64 kTrySpacingMs = 200;
+
     LoginOnServerTest()
         : KovraWindowTest(DataServerProcess::Options{
               .Demo = true, .ExtraSettings = {"CHECK_ACCESS=1", "LOGIN_DELAY_MS=1"}}) {
         installationLines = "CHECK_ACCESS=1\n";
     }
 
+    // Each try a moment after the last: the server makes a try after a
+    // failure wait (LOGIN_DELAY_MS, doubling), which is not what is tested here.
     void Type(const QString& number, const QString& password) {
-        user.Then([] { return LoginAt("PainelUsuario") != nullptr; },
-                  [number, password] {
-                      TKovraUsuarioLogInForm* form = LoginAt("PainelUsuario");
-                      form->UserPanel()->Number()->setText(number);
-                      form->UserPanel()->Password()->setText(password);
-                      form->SelectButton()->click();
-                  });
+        user.Then(
+            [this] {
+                return LoginAt("PainelUsuario") != nullptr &&
+                       (!lastTry_.isValid() || lastTry_.elapsed() > kTrySpacingMs);
+            },
+            [this, number, password] {
+                TKovraUsuarioLogInForm* form = LoginAt("PainelUsuario");
+                form->UserPanel()->Number()->setText(number);
+                form->UserPanel()->Password()->setText(password);
+                lastTry_.start();
+                form->SelectButton()->click();
+            });
     }
 
     // Started and connected; the login the window opens by itself is run by
@@ -48,6 +58,8 @@ class LoginOnServerTest : public KovraWindowTest {
         std::sort(codes.begin(), codes.end());
         return codes;
     }
+
+    QElapsedTimer lastTry_;
 };
 
 TEST_F(LoginOnServerTest, AWrongPasswordIsRefusedByTheServerAndTheRightOneLogsIn) {
@@ -126,6 +138,41 @@ TEST_F(LoginOnServerTest, TheNameIsNotLookedUpBeforeTheLogin) {
     EXPECT_EQ(name, "");
     // Nothing was asked of the server before the login, so nothing was refused.
     EXPECT_TRUE(messages.KindsAndTexts().empty());
+}
+
+// The windows' own flows as such a server answers Daniel: the sections, an
+// archive and his company's library open without a refusal shown.
+TEST_F(LoginOnServerTest, TheWindowsWorkForALoggedInUser) {
+    Type("4", "daniel123");
+    user.Then([] { return LoginAt("PainelEmpresas") != nullptr; },
+              [] { QTest::keyClick(Modal<QDialog>(), Qt::Key_Escape); });
+    Start();
+    KovraWindows windows(*window, *program);
+    window->show();
+    QTRY_VERIFY_WITH_TIMEOUT(LoggedIn() && user.Done(), kWaitMs);
+
+    window->findChild<QPushButton*>("Coluna_Comunica\u00E7\u00F5es Ativas")->click();
+    ASSERT_NE(window->CurrentSectionWindow(), nullptr);
+    window->Back();
+    window->findChild<QPushButton*>("Coluna_Arquivadas")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(window->findChild<QPushButton*>("Coluna_Mensagens Arquivadas"),
+                             kWaitMs);
+    window->findChild<QPushButton*>("Coluna_Mensagens Arquivadas")->click();
+    ASSERT_NE(window->CurrentSectionWindow(), nullptr);
+    window->Back();
+    window->Back();
+
+    bool libraryShown = false;
+    user.Then([] { return Modal<QDialog>() != nullptr; },
+              [&libraryShown] {
+                  QDialog* library = Modal<QDialog>();
+                  libraryShown = library->objectName() == "TBibliotecaArquivosForm";
+                  library->reject();
+              });
+    window->findChild<QPushButton*>("Coluna_Biblioteca de Arquivos")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(user.Done(), kWaitMs);
+    EXPECT_TRUE(libraryShown);
+    EXPECT_EQ(messages.KindsAndTexts(), std::vector<std::string>{});
 }
 
 }  // namespace
