@@ -146,7 +146,8 @@ RecordBlockReply BlockCommands::Enter(int session, const RequestParams& params) 
     const auto& name = params.Text("HANDLE");
     if (name.empty() || name.size() > kMaxKeyLength)
         throw StoreError("Nome de tabela inv\xE1lido.");
-    if (view_ != nullptr && view_->MayEnter(session, name) != BlockView::Verdict::Go)
+    if (view_ != nullptr &&
+        view_->MayEnter(session, name, TrimmedFile(params)) != BlockView::Verdict::Go)
         return Status(nullptr, false, "Tabela n\xE3o encontrada.");
     int entry = registry_.Enter(session, name, TrimmedFile(params));
     auto reply = Status(registry_.Find(session, name)->Table.get(), true);

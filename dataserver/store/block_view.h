@@ -25,8 +25,9 @@ class BlockView {
 
     virtual ~BlockView() = default;
 
-    // Entering a table (88): NotFound keeps it closed for the session.
-    virtual Verdict MayEnter(int session, std::string_view table) = 0;
+    // Entering a table (88) by name, with the file named (or none): NotFound
+    // keeps it closed for the session.
+    virtual Verdict MayEnter(int session, std::string_view table, std::string_view clientFile) = 0;
     // Any other command on a table the session entered.
     virtual Verdict Check(int session, int command, BlockTable& table,
                           const RequestParams& params) = 0;

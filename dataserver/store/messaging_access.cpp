@@ -5,6 +5,7 @@
 
 #include "dataserver/store/block_table.h"
 #include "dataserver/store/file_store_access.h"
+#include "filestore/qd_arquivos_diversos_store.h"
 #include "foundation/text_rules.h"
 #include "messaging/kovra_conversa_lock.h"
 #include "messaging/kovra_conversas_ctb.h"
@@ -23,36 +24,82 @@ constexpr int kReadingsChanged = 100;
 struct SectionName {
     std::string_view Table;
     std::string_view KeyPrefix;
+    std::string_view File;  // upper-cased, in the section's folder and its archive
 };
 
 constexpr std::array<SectionName, 3> kSections{{
-    {Sections::kMessages, "$CNV$"},
-    {Sections::kNotifications, "$NTF$"},
-    {Sections::kAnnouncements, "$ANC$"},
+    {Sections::kMessages, "$CNV$", "KOVRACONVERSAS.DAT"},
+    {Sections::kNotifications, "$NTF$", "KOVRANOTIFICACOES.DAT"},
+    {Sections::kAnnouncements, "$ANC$", "KOVRAANUNCIOS.DAT"},
 }};
 
-bool IsSection(const std::string& upper) {
+// The last part of a client path, upper-cased.
+std::string FileNameUpper(std::string_view clientFile) {
+    const auto slash = clientFile.find_last_of("\\/");
+    return UpperText(
+        std::string(slash == std::string_view::npos ? clientFile : clientFile.substr(slash + 1)));
+}
+
+bool IsSectionName(std::string_view upper) {
     for (const auto& section : kSections) {
         if (upper == section.Table) return true;
-        if (upper == std::string(section.Table) + std::string(Sections::kArchiveSuffix))
+        if (upper.size() == section.Table.size() + Sections::kArchiveSuffix.size() &&
+            upper.starts_with(section.Table) && upper.ends_with(Sections::kArchiveSuffix))
             return true;
+    }
+    return false;
+}
+
+// By its name or by its file: a section's file opened under another name is
+// still that section.
+bool IsSection(const BlockTable& table) {
+    if (IsSectionName(UpperText(table.Name()))) return true;
+    if (table.ClientFile().empty()) return false;
+    const std::string file = FileNameUpper(table.ClientFile());
+    for (const auto& section : kSections) {
+        if (file == section.File) return true;
     }
     return false;
 }
 
 bool IsSectionLock(const std::string& upper) {
     const auto suffix = tBlocoRegKovraConversaLock::kSuffix;
-    return upper.ends_with(suffix) && IsSection(upper.substr(0, upper.size() - suffix.size()));
+    return upper.ends_with(suffix) &&
+           IsSectionName(std::string_view(upper).substr(0, upper.size() - suffix.size()));
 }
 
-// The conversation key of a message or reading table's name; empty for
-// other tables.
-std::string ConversationKeyOf(std::string_view table) {
-    if (!UpperText(std::string(table)).starts_with(kMessageTablePrefix)) return {};
-    std::string key(table.substr(kMessageTablePrefix.size()));
+// The conversation key of a message or reading table, by its name or its
+// file ("KovraConversaID_" + key, + "HV", + ".dat"); empty for other tables.
+std::string ConversationKeyOf(std::string_view name) {
+    if (!UpperText(std::string(name)).starts_with(kMessageTablePrefix)) return {};
+    std::string key(name.substr(kMessageTablePrefix.size()));
+    constexpr std::string_view kDat = ".DAT";
+    if (UpperText(key).ends_with(kDat)) key.resize(key.size() - kDat.size());
     const auto readings = tBlocoRegKovraVisualizacaoMensagens::kTableSuffix;
     if (UpperText(key).ends_with(readings)) key.resize(key.size() - readings.size());
     return key;
+}
+
+std::string ConversationKeyOf(std::string_view name, std::string_view clientFile) {
+    std::string key = ConversationKeyOf(name);
+    if (!key.empty() || clientFile.empty()) return key;
+    const auto slash = clientFile.find_last_of("\\/");
+    return ConversationKeyOf(slash == std::string_view::npos ? clientFile
+                                                             : clientFile.substr(slash + 1));
+}
+
+// A file-store table by its name, or by its file ("BREDAS\NNNN\" + the
+// store's file).
+int32_t FileStoreCompanyOf(std::string_view name, std::string_view clientFile) {
+    if (const int32_t company = FileStoreCompany(name); company > 0) return company;
+    const std::string upper = UpperText(std::string(clientFile));
+    const std::string file = UpperText(std::string(tBlocoRegQdArquivosDiversosStore::kTableFile));
+    if (!upper.ends_with("\\" + file)) return 0;
+    const std::string folder = upper.substr(0, upper.size() - file.size() - 1);
+    const auto slash = folder.find_last_of('\\');
+    const std::string digits = slash == std::string::npos ? folder : folder.substr(slash + 1);
+    if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos) return 0;
+    return FileStoreCompany(std::string(tBlocoRegQdArquivosDiversosStore::kTablePrefix) + digits);
 }
 
 bool IsWrite(int command) {
@@ -101,12 +148,13 @@ bool MessagingAccess::MayCreate(const SessionAccess& access, const std::string& 
     return VisibleToUser(conversation, access.User);
 }
 
-BlockView::Verdict MessagingAccess::MayEnter(int session, std::string_view table) {
+BlockView::Verdict MessagingAccess::MayEnter(int session, std::string_view table,
+                                             std::string_view clientFile) {
     const SessionAccess* access = gate_.AccessOf(session);
     if (access == nullptr) return Verdict::NotFound;
-    if (const int32_t company = FileStoreCompany(table); company > 0)
+    if (const int32_t company = FileStoreCompanyOf(table, clientFile); company > 0)
         return access->User.Companies.IndexOfCode(company) >= 0 ? Verdict::Go : Verdict::NotFound;
-    const std::string key = ConversationKeyOf(table);
+    const std::string key = ConversationKeyOf(table, clientFile);
     if (key.empty()) return Verdict::Go;
     return ConversationVisible(session, *access, key) ? Verdict::Go : Verdict::NotFound;
 }
@@ -137,10 +185,9 @@ BlockView::Verdict MessagingAccess::Check(int session, int command, BlockTable& 
         const int kind = params.Int("SDID1");
         if (kind != kReadingsChanged && kind != kEventMessagesChanged) return Verdict::Refused;
     }
-    const std::string upper = UpperText(table.Name());
-    if (IsSection(upper)) return CheckSection(*access, command, table, params);
-    if (IsSectionLock(upper)) return CheckLock(session, command, table, params);
-    if (FileStoreCompany(upper) > 0 && IsWrite(command))
+    if (IsSection(table)) return CheckSection(*access, command, table, params);
+    if (IsSectionLock(UpperText(table.Name()))) return CheckLock(session, command, table, params);
+    if (FileStoreCompanyOf(table.Name(), table.ClientFile()) > 0 && IsWrite(command))
         return MayChangeFileStore(*access, gate_.Options()) ? Verdict::Go : Verdict::Refused;
     return Verdict::Go;
 }
@@ -192,7 +239,7 @@ BlockView::Verdict MessagingAccess::CheckLock(int session, int command, BlockTab
 const std::vector<BlockRecord>* MessagingAccess::Rows(int session, BlockTable& table,
                                                       bool keyOrder) {
     const SessionAccess* access = gate_.AccessOf(session);
-    if (access == nullptr || !IsSection(UpperText(table.Name()))) return nullptr;
+    if (access == nullptr || !IsSection(table)) return nullptr;
     Cached& cached = cache_[{session, &table}];
     if (cached.Access == access && cached.Stamp == table.Stamp() && cached.Count == table.Count() &&
         cached.KeyOrder == keyOrder) {
@@ -212,14 +259,14 @@ const std::vector<BlockRecord>* MessagingAccess::Rows(int session, BlockTable& t
 bool MessagingAccess::Sees(int session, BlockTable& table, const BlockRecord& record) {
     const SessionAccess* access = gate_.AccessOf(session);
     if (access == nullptr) return false;
-    if (!IsSection(UpperText(table.Name()))) return true;
+    if (!IsSection(table)) return true;
     return Visible(*access, record.Data);
 }
 
 bool MessagingAccess::SeesEvent(int session, BlockTable& table, const DataEvent& event) {
     const SessionAccess* access = gate_.AccessOf(session);
     if (access == nullptr) return false;
-    if (!IsSection(UpperText(table.Name()))) return true;
+    if (!IsSection(table)) return true;
     if (auto record = table.ByHandle(event.Handle)) return Visible(*access, record->Data);
     // A deleted conversation: its key names its author and company.
     const std::string author = "_" + access->UserKey + "_";

@@ -38,7 +38,7 @@ class MessagingAccess : public BlockView {
 
     void CloseSession(int session);
 
-    Verdict MayEnter(int session, std::string_view table) override;
+    Verdict MayEnter(int session, std::string_view table, std::string_view clientFile) override;
     Verdict Check(int session, int command, BlockTable& table,
                   const RequestParams& params) override;
     const std::vector<BlockRecord>* Rows(int session, BlockTable& table, bool keyOrder) override;

@@ -147,6 +147,12 @@ TEST_F(MessagingAccessTest, ASectionShowsDanielOnlyTheConversationsHisWindowsSho
         EXPECT_EQ(byHandle.Text, "Registro n\xE3o encontrado.");
         EXPECT_FALSE(daniel->Block(rq::BCKeyRead(kSection, row.Key, false)).Ok);
     }
+
+    // The section's file under another name is still the section.
+    ASSERT_TRUE(
+        daniel->Block(rq::BCUserEnter("OUTRONOME", kSectionFile, true, 0, true, true, false)).Ok);
+    EXPECT_EQ(daniel->Block(rq::BCIndexReadBlock("OUTRONOME", 0, 1000)).FirstValue,
+              static_cast<int32_t>(expected.size()));
 }
 
 TEST_F(MessagingAccessTest, ConversationsAreCreatedChangedAndDeletedOnlyByTheRules) {
@@ -266,6 +272,11 @@ TEST_F(MessagingAccessTest, AConversationsTablesOpenOnlyForAVisibleConversation)
                 table, "Kovra\\Mensagens\\" + table + ".dat", true, 0, false, true, false));
             EXPECT_EQ(entered.Ok, visible) << table;
         }
+        // Nor under another name with the conversation's file.
+        auto renamed = daniel->Block(rq::BCUserEnter(
+            "OUTRA" + std::to_string(row.Handle),
+            "Kovra\\Mensagens\\KovraConversaID_" + row.Key + ".dat", true, 0, false, true, false));
+        EXPECT_EQ(renamed.Ok, visible) << row.Key;
         (visible ? checkedVisible : checkedHidden)++;
     }
     EXPECT_GT(checkedVisible, 0);
@@ -293,6 +304,10 @@ TEST_F(MessagingAccessTest, StoredFilesOnlyOfTheUsersCompaniesAndChangedOnlyByTh
     };
     for (const Case& c : cases)
         EXPECT_EQ(enter(*c.Client, c.Company), c.Reaches) << c.Company;
+    EXPECT_FALSE(
+        daniel
+            ->Block(rq::BCUserEnter("OUTRONOME", Store::TableFileFor(5), true, 0, true, true, true))
+            .Ok);
 
     // Both see company 1's files; only Elisa's profile may post there.
     const std::string table = Store::TableNameFor(1);
