@@ -99,8 +99,15 @@ int WorkstationSettings(const std::vector<std::string>& args) {
 
 int CheckAccess(const std::vector<std::string>& args) {
     if (args.size() != 2) return Usage();
+    // The file-store settings, when the office has its settings file.
+    AccessOptions options;
+    ServerSettings settings;
+    if (LoadSettings(args[0], settings).empty()) {
+        options.FileStoreUsers = settings.FileStoreUsers;
+        options.FileStoreProfiles = settings.FileStoreProfiles;
+    }
     std::string error;
-    const auto text = DescribeUserAccess(args[0], args[1], error);
+    const auto text = DescribeUserAccess(args[0], args[1], error, options);
     if (!error.empty()) return Fail(error);
     std::cout << text;
     return 0;

@@ -2,6 +2,7 @@
 // checks access, told the way the access rules see it.
 #include <sstream>
 
+#include "dataserver/store/file_store_access.h"
 #include "dataserver/store/office_layout.h"
 #include "dataserver/store/office_service.h"
 #include "dataserver/store/raw_tables.h"
@@ -38,7 +39,7 @@ std::string Companies(RawTables& tables, const SessionAccess& access) {
 }  // namespace
 
 std::string DescribeUserAccess(const std::filesystem::path& dir, std::string_view user,
-                               std::string& error) {
+                               std::string& error, const AccessOptions& options) {
     error.clear();
     if (!std::filesystem::exists(OfficeDatabase(dir))) {
         error = OfficeDatabase(dir).string() + " does not exist";
@@ -71,7 +72,10 @@ std::string DescribeUserAccess(const std::filesystem::path& dir, std::string_vie
         << "\ncompanies:\n"
         << Companies(tables, access)
         << "office tables: his own USUARIOS record (password blank), his profile, his "
-           "USUARIOEMPRESAS rows, the companies above\n";
+           "USUARIOEMPRESAS rows, the companies above\n"
+        << "conversations: his own, and those of his departments in the companies above\n"
+        << "stored files: of the companies above; may post, change and delete them: "
+        << YesNo(MayChangeFileStore(access, options)) << "\n";
     return out.str();
 }
 

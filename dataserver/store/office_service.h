@@ -84,9 +84,10 @@ std::string CreateOffice(const std::filesystem::path& dir);
 std::string CreateDemoOffice(const std::filesystem::path& dir);
 std::string ImportCompanies(const std::filesystem::path& dir, const std::filesystem::path& csv);
 std::string ImportUsers(const std::filesystem::path& dir, const std::filesystem::path& csv);
-// What the office user reaches when the server checks access (cp1252 lines);
-// error says why there is nothing to tell.
+// What the office user reaches when the server checks access (cp1252 lines),
+// with the file-store settings of options; error says why there is nothing
+// to tell.
 std::string DescribeUserAccess(const std::filesystem::path& dir, std::string_view user,
-                               std::string& error);
+                               std::string& error, const AccessOptions& options = {});
 
 }  // namespace kovra::server

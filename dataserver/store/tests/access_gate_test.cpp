@@ -225,6 +225,12 @@ TEST_F(AccessGateTest, CheckAccessTellsTheAdministratorWhatAUserReaches) {
         EXPECT_NE(daniel.find(part), std::string::npos) << part << "\n" << daniel;
     }
     EXPECT_EQ(daniel.find("\n  5 "), std::string::npos) << daniel;
+    EXPECT_NE(daniel.find("may post, change and delete them: no"), std::string::npos) << daniel;
+    AccessOptions office;
+    office.FileStoreProfiles = {2};
+    EXPECT_NE(DescribeUserAccess(folder_->Path(), "4", error, office)
+                  .find("may post, change and delete them: yes"),
+              std::string::npos);
     EXPECT_EQ(daniel.find("daniel123"), std::string::npos);
     EXPECT_EQ(DescribeUserAccess(folder_->Path(), "6", error), "");
     EXPECT_NE(error.find("no user 6"), std::string::npos);
