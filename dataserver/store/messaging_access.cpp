@@ -122,6 +122,25 @@ void MessagingAccess::CloseSession(int session) {
     }
 }
 
+// Kept by the table's address and checked against its names, so that a table
+// made later at the same address is known afresh.
+const MessagingAccess::Kind& MessagingAccess::KindOf(const BlockTable& table) {
+    constexpr std::size_t kMaxKinds = 4096;
+    auto found = kinds_.find(&table);
+    if (found != kinds_.end() && found->second.Name == table.Name() &&
+        found->second.ClientFile == table.ClientFile()) {
+        return found->second;
+    }
+    if (found == kinds_.end() && kinds_.size() >= kMaxKinds) kinds_.clear();
+    Kind& kind = kinds_[&table];
+    kind.Name = table.Name();
+    kind.ClientFile = table.ClientFile();
+    kind.Section = IsSection(table);
+    kind.SectionLock = IsSectionLock(UpperText(table.Name()));
+    kind.FileStoreCompany = FileStoreCompanyOf(table.Name(), table.ClientFile());
+    return kind;
+}
+
 tRegKovraConversa MessagingAccess::Conversation(const std::string& data) {
     tRegKovraConversa conversation;
     tBlocoRegKovraConversa::FillFromText(data, conversation);
@@ -185,9 +204,10 @@ BlockView::Verdict MessagingAccess::Check(int session, int command, BlockTable& 
         const int kind = params.Int("SDID1");
         if (kind != kReadingsChanged && kind != kEventMessagesChanged) return Verdict::Refused;
     }
-    if (IsSection(table)) return CheckSection(*access, command, table, params);
-    if (IsSectionLock(UpperText(table.Name()))) return CheckLock(session, command, table, params);
-    if (FileStoreCompanyOf(table.Name(), table.ClientFile()) > 0 && IsWrite(command))
+    const Kind& kind = KindOf(table);
+    if (kind.Section) return CheckSection(*access, command, table, params);
+    if (kind.SectionLock) return CheckLock(session, command, table, params);
+    if (kind.FileStoreCompany > 0 && IsWrite(command))
         return MayChangeFileStore(*access, gate_.Options()) ? Verdict::Go : Verdict::Refused;
     return Verdict::Go;
 }
@@ -239,7 +259,7 @@ BlockView::Verdict MessagingAccess::CheckLock(int session, int command, BlockTab
 const std::vector<BlockRecord>* MessagingAccess::Rows(int session, BlockTable& table,
                                                       bool keyOrder) {
     const SessionAccess* access = gate_.AccessOf(session);
-    if (access == nullptr || !IsSection(table)) return nullptr;
+    if (access == nullptr || !KindOf(table).Section) return nullptr;
     Cached& cached = cache_[{session, &table}];
     if (cached.Access == access && cached.Stamp == table.Stamp() && cached.Count == table.Count() &&
         cached.KeyOrder == keyOrder) {
@@ -259,14 +279,14 @@ const std::vector<BlockRecord>* MessagingAccess::Rows(int session, BlockTable& t
 bool MessagingAccess::Sees(int session, BlockTable& table, const BlockRecord& record) {
     const SessionAccess* access = gate_.AccessOf(session);
     if (access == nullptr) return false;
-    if (!IsSection(table)) return true;
+    if (!KindOf(table).Section) return true;
     return Visible(*access, record.Data);
 }
 
 bool MessagingAccess::SeesEvent(int session, BlockTable& table, const DataEvent& event) {
     const SessionAccess* access = gate_.AccessOf(session);
     if (access == nullptr) return false;
-    if (!IsSection(table)) return true;
+    if (!KindOf(table).Section) return true;
     if (auto record = table.ByHandle(event.Handle)) return Visible(*access, record->Data);
     // A deleted conversation: its key names its author and company.
     const std::string author = "_" + access->UserKey + "_";

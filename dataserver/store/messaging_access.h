@@ -60,6 +60,16 @@ class MessagingAccess : public BlockView {
         std::vector<BlockRecord> Rows;
     };
 
+    // What a table is to these rules, known once per table.
+    struct Kind {
+        std::string Name;
+        std::string ClientFile;
+        bool Section = false;
+        bool SectionLock = false;
+        std::int32_t FileStoreCompany = 0;
+    };
+    const Kind& KindOf(const BlockTable& table);
+
     static tRegKovraConversa Conversation(const std::string& data);
     bool Visible(const SessionAccess& access, const std::string& data);
     // The author, or a user with right 71 on a conversation he sees.
@@ -72,6 +82,7 @@ class MessagingAccess : public BlockView {
     const AccessGate& gate_;
     BlockRegistry& registry_;
     std::map<std::pair<int, const BlockTable*>, Cached> cache_;
+    std::map<const BlockTable*, Kind> kinds_;
 };
 
 }  // namespace kovra::server
