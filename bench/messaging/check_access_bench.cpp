@@ -8,8 +8,9 @@
 //
 // The office is the demo office filled with the generated conversations;
 // the reader is its user 1, who sees every conversation (all departments and
-// companies), so both runs load the same rows. Each run is measured on a
-// freshly restarted and settled server.
+// companies), so both runs load the same rows. The two settings take turns
+// on the restarted server, three rounds of two loads each; the best figures
+// are printed.
 //
 // Usage: kovra-bench-check-access [conversations [messages-each]]
 
@@ -27,6 +28,7 @@
 #include "dataclient/tcd.h"
 #include "dataclient/tests/temp_folder.h"
 #include "messaging/kovra_conversas_ctb.h"
+#include "messaging/kovra_folder.h"
 #include "messaging/kovra_login_servidor.h"
 #include "messaging/kovra_usuario_logado.h"
 #include "messaging/section_loader.h"
@@ -122,6 +124,13 @@ Figures Measure(const testing_support::DataServerProcess& server, bool checking,
     return best;
 }
 
+void Keep(Figures& best, const Figures& figures, int round) {
+    if (round == 0 || figures.Load < best.Load) best.Load = figures.Load;
+    if (round == 0 || figures.RoundTrip < best.RoundTrip) best.RoundTrip = figures.RoundTrip;
+    best.Rows = figures.Rows;
+    best.Requests = figures.Requests;
+}
+
 void Restart(testing_support::DataServerProcess& server, bool checking) {
     server.Stop();
     std::ofstream(server.OfficeDir() / "dataserver.ini", std::ios::app)
@@ -144,13 +153,17 @@ int main(int argc, char** argv) {
             std::printf("office: %d conversations, %d messages\n", office.Conversations,
                         office.Messages);
         }
-        constexpr int kRuns = 3;
-        Restart(server, false);
-        const Figures plain = Measure(server, false, kRuns);
-        Restart(server, true);
-        const Figures checked = Measure(server, true, kRuns);
+        // Alternated, so that the other work of the machine weighs on both.
+        constexpr int kRounds = 3;
+        Figures plain, checked;
+        for (int round = 0; round < kRounds; ++round) {
+            Restart(server, false);
+            Keep(plain, Measure(server, false, 2), round);
+            Restart(server, true);
+            Keep(checked, Measure(server, true, 2), round);
+        }
         std::printf("%-28s %12s %12s %8s\n", "", "CHECK_ACCESS=0", "CHECK_ACCESS=1", "ratio");
-        std::printf("%-28s %12.3f %14.3f %8.2f\n", "section load (s, best of 3)", plain.Load,
+        std::printf("%-28s %12.3f %14.3f %8.2f\n", "section load (s, best of 6)", plain.Load,
                     checked.Load, checked.Load / plain.Load);
         std::printf("%-28s %12.1f %14.1f %8.2f\n", "no-op round trip (us)", plain.RoundTrip * 1e6,
                     checked.RoundTrip * 1e6, checked.RoundTrip / plain.RoundTrip);
