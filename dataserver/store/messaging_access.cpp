@@ -189,8 +189,10 @@ bool MessagingAccess::ConversationVisible(int session, const SessionAccess& acce
         for (const auto& name : names) {
             SessionTable* state = registry_.Find(session, name);
             if (state == nullptr || !state->Table) continue;
-            auto record = state->Table->ByKey(key, false);
-            if (record && Visible(access, record->Data)) return true;
+            // The rows the session sees, kept while the table does not change.
+            Rows(session, *state->Table, state->KeyOrder);
+            const Cached& cached = cache_[{session, state->Table.get()}];
+            if (cached.Access == &access && cached.Keys.contains(std::string(key))) return true;
         }
     }
     return false;
@@ -266,8 +268,11 @@ const std::vector<BlockRecord>* MessagingAccess::Rows(int session, BlockTable& t
         return &cached.Rows;
     }
     cached.Rows.clear();
+    cached.Keys.clear();
     for (auto& record : table.ByPosition(0, table.Count(), keyOrder)) {
-        if (Visible(*access, record.Data)) cached.Rows.push_back(std::move(record));
+        if (!Visible(*access, record.Data)) continue;
+        cached.Keys.insert(record.Key);
+        cached.Rows.push_back(std::move(record));
     }
     cached.Access = access;
     cached.Stamp = table.Stamp();

@@ -22,6 +22,7 @@
 
 #include <map>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -58,6 +59,7 @@ class MessagingAccess : public BlockView {
         std::int32_t Count = -1;
         bool KeyOrder = false;
         std::vector<BlockRecord> Rows;
+        std::unordered_set<std::string> Keys;
     };
 
     // What a table is to these rules, known once per table.
