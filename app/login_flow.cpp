@@ -1,6 +1,7 @@
 #include "app/login_flow.h"
 
 #include <QPointer>
+#include <optional>
 
 #include "app/companies_frame.h"
 #include "app/kovra_program.h"
@@ -47,8 +48,12 @@ void RunLogin(KovraProgram& program, QWidget* parent) {
     tKovraUsuarioLogado& user = program.User();
     user.Clear();
     program.Companies().Access.Clear();
-    if (!OpenTables(program.Tables())) return;
-    TablesOpenForLogin closing(program.Tables());
+    // A server that checks logins opens them to the user it accepted, in the
+    // dialog.
+    const bool onServer = program.Client().Installation().CheckAccess;
+    if (!onServer && !OpenTables(program.Tables())) return;
+    std::optional<TablesOpenForLogin> closing;
+    if (!onServer) closing.emplace(program.Tables());
     QPointer<TKovraUsuarioLogInForm> form = new TKovraUsuarioLogInForm(program, parent);
     ApplyPadraoCor(form, true, 0, nullptr, 1, program.Patterns());
     const int result = form->exec();
@@ -56,6 +61,7 @@ void RunLogin(KovraProgram& program, QWidget* parent) {
     if (form && result == QDialog::Accepted && user.IsLoggedIn()) {
         chosen = form->CompaniesPanel()->ChosenCompany();
     }
+    if (form && form->TablesOpened()) closing.emplace(program.Tables());
     delete form.data();
     if (chosen && program.Client().IsActive()) {
         TakeCompany(user, *chosen);

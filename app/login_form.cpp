@@ -19,7 +19,9 @@
 #include "app/kovra_program.h"
 #include "dataclient/server_error.h"
 #include "foundation/message_port.h"
+#include "messaging/kovra_indicador_utilizacao.h"
 #include "messaging/kovra_login.h"
+#include "messaging/kovra_login_servidor.h"
 #include "uikit/design_pixels.h"
 #include "uikit/form_geometry.h"
 #include "uikit/grade_vt.h"
@@ -162,7 +164,18 @@ void TKovraUsuarioLogInForm::showEvent(QShowEvent* event) {
     QTimer::singleShot(0, this, &TKovraUsuarioLogInForm::FirstActivation);
 }
 
+bool TKovraUsuarioLogInForm::OnServer() const {
+    return program_.Client().Installation().CheckAccess;
+}
+
 void TKovraUsuarioLogInForm::FirstActivation() {
+    // A server that checks logins shows the companies only to a logged-in user.
+    if (!OnServer()) LoadCompanies();
+    panels_->Show(user_->parentWidget());
+    user_->Number()->setFocus();
+}
+
+void TKovraUsuarioLogInForm::LoadCompanies() {
     panels_->Show(progress_);
     progressText_->appendPlainText(QString());
     progressText_->appendPlainText(ToQString("Carregando Empresas."));
@@ -172,11 +185,11 @@ void TKovraUsuarioLogInForm::FirstActivation() {
     } catch (const EServidorDadosError&) {
         // Shown by the data client; the list stays as it was.
     }
-    panels_->Show(user_->parentWidget());
-    user_->Number()->setFocus();
 }
 
 void TKovraUsuarioLogInForm::LookUpNumber() {
+    // Such a server shows no other user's record, and none before the login.
+    if (OnServer()) return;
     try {
         user_->Name()->setText(
             ToQString(TypedUserNameText(FromQString(user_->Number()->text()), program_.Tables())));
@@ -188,19 +201,23 @@ void TKovraUsuarioLogInForm::LookUpNumber() {
 void TKovraUsuarioLogInForm::SelectCompanyStep() {
     if (panels_->Shown() != user_->parentWidget()) return;
     tKovraUsuarioLogado& user = program_.User();
+    const std::string number = FromQString(user_->Number()->text());
+    const std::string password = FromQString(user_->Password()->text());
     std::string messages;
     try {
-        messages =
-            LogInUser(FromQString(user_->Number()->text()), FromQString(user_->Password()->text()),
-                      program_.Tables(), program_.Companies(), program_.Access(), user);
+        messages = OnServer() ? LogInOnServer(number, password)
+                              : LogInUser(number, password, program_.Tables(), program_.Companies(),
+                                          program_.Access(), user);
     } catch (const EServidorDadosError&) {
         user.Clear();
         return;
     }
     if (!messages.empty()) {
         ShowError(messages);
+        panels_->Show(user_->parentWidget());
         return;
     }
+    if (!user.IsLoggedIn()) return;
     companies_->Load(&user);
     panels_->Show(companies_->parentWidget());
     companies_->Grid()->setFocus();
@@ -211,6 +228,27 @@ void TKovraUsuarioLogInForm::SelectCompanyStep() {
     disconnect(cancel_, &QPushButton::clicked, this, &TKovraUsuarioLogInForm::reject);
     connect(cancel_, &QPushButton::clicked, this, &TKovraUsuarioLogInForm::accept);
     confirming_ = true;
+}
+
+// The server validates the user; then the office tables and settings are
+// read as that user and the company list loaded afresh (the server lists
+// only his companies).
+std::string TKovraUsuarioLogInForm::LogInOnServer(const std::string& number,
+                                                  const std::string& password) {
+    std::string work;
+    std::string messages = ValidateLoginOnServer(program_.Client(), number, password, work);
+    if (!messages.empty()) return messages;
+    OfficeTables& tables = program_.Tables();
+    // Handles belong to a connection, and this may be a new one.
+    tables.Create();
+    ReadUsageAndAccessSettings(program_.Indicator(), program_.Access(), &program_.Client());
+    if (!tables.OpenTables()) return {};
+    tablesOpened_ = true;
+    program_.Companies().All.Clear();
+    LoadCompanies();
+    LogInValidatedUser(work.data(), tables, program_.Companies(), program_.Access(),
+                       program_.User());
+    return {};
 }
 
 void TKovraUsuarioLogInForm::closeEvent(QCloseEvent* event) {

@@ -12,6 +12,7 @@
 
 #include <QDialog>
 #include <memory>
+#include <string>
 
 class QLineEdit;
 class QPlainTextEdit;
@@ -68,6 +69,9 @@ class TKovraUsuarioLogInForm : public QDialog {
     // Escape and "Confirmar &Empresa" confirm once the companies are shown.
     void reject() override;
     bool Confirming() const { return confirming_; }
+    // With a server that checks logins: the login opened the office tables
+    // (after the server accepted the user), to be closed when it ends.
+    bool TablesOpened() const { return tablesOpened_; }
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -75,7 +79,11 @@ class TKovraUsuarioLogInForm : public QDialog {
 
   private:
     void FirstActivation();
+    void LoadCompanies();
     void LookUpNumber();
+    // The office's server checks logins itself (the installation's CheckAccess).
+    bool OnServer() const;
+    std::string LogInOnServer(const std::string& number, const std::string& password);
 
     KovraProgram& program_;
     std::unique_ptr<tQvPanelsManager> panels_;
@@ -88,6 +96,7 @@ class TKovraUsuarioLogInForm : public QDialog {
     QPushButton* select_;
     bool activated_ = false;
     bool confirming_ = false;
+    bool tablesOpened_ = false;
 };
 
 // "Seleção de Empresa": the company selection (F9) and the company picker.

@@ -381,6 +381,13 @@ void TMainForm::StartupChecks() {
         return;
     }
     if (!client.IsActive()) return;
+    if (client.Installation().CheckAccess) {
+        // Such a server answers nothing before a login: the login makes the
+        // handles and reads the settings as the user it accepted.
+        handles_ = true;
+        QMetaObject::invokeMethod(this, &TMainForm::Login, Qt::QueuedConnection);
+        return;
+    }
     try {
         program_.Tables().Create();
     } catch (const EServidorDadosError&) {

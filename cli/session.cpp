@@ -12,6 +12,7 @@
 #include "masterdata/visible_companies.h"
 #include "messaging/kovra_indicador_utilizacao.h"
 #include "messaging/kovra_login.h"
+#include "messaging/kovra_login_servidor.h"
 
 namespace kovra::cli {
 
@@ -82,6 +83,16 @@ bool Session::CheckServer() {
 
 ExitCode Session::Login(const std::string& number, const std::string& password) {
     user_.Clear();
+    std::string work;
+    // A server that checks logins answers nothing else before one.
+    const bool onServer = client_.Installation().CheckAccess;
+    if (onServer) {
+        const std::string messages = ValidateLoginOnServer(client_, number, password, work);
+        if (!messages.empty()) {
+            ShowError(messages);
+            return FailureCode();
+        }
+    }
     if (!tables_.Open()) return kExitFailure;
     tKovraIndicadorUtilizacaoUsuarios& indicator = tKovraIndicadorUtilizacaoUsuarios::Instance();
     indicator.Read(&client_);
@@ -90,10 +101,14 @@ ExitCode Session::Login(const std::string& number, const std::string& password) 
 
     tKovraBlocoDadosEmpresas lists;
     lists.LoadAll(tables_.Companies);
-    const std::string messages = LogInUser(number, password, tables_, lists, access, user_);
-    if (!messages.empty()) {
-        ShowError(messages);
-        return FailureCode();
+    if (onServer) {
+        LogInValidatedUser(work.data(), tables_, lists, access, user_);
+    } else {
+        const std::string messages = LogInUser(number, password, tables_, lists, access, user_);
+        if (!messages.empty()) {
+            ShowError(messages);
+            return FailureCode();
+        }
     }
     return client_.IsActive() ? kExitDone : kExitFailure;
 }

@@ -25,6 +25,7 @@ class InstallationReader : public tCfgArquivos {
         if (name == "TLS_PORT") settings_.TlsPort = IntFromText(Trim(value));
         if (name == "TLS_FINGERPRINT") settings_.TlsFingerprint = Trim(value);
         if (name == "PIECES_IN_FLIGHT") settings_.PiecesInFlight = IntFromText(Trim(value));
+        if (name == "CHECK_ACCESS") settings_.CheckAccess = IntFromText(Trim(value)) != 0;
         if (name == "OFFICE_WORKSTATION") {
             settings_.OfficeWorkstation = UpperText(Trim(value)).starts_with("S");
         }

@@ -17,6 +17,7 @@
 //   TLS_PORT=<port>            the server's TLS port (else the workstation's port)
 //   TLS_FINGERPRINT=<AB:CD:..> the SHA-256 fingerprint of the server's certificate
 //   PIECES_IN_FLIGHT=<n>       download pieces kept on the wire (default 1)
+//   CHECK_ACCESS=1             the server checks the login itself (default 0)
 //
 // The same file holds the web-site keys (website/site_settings.h). The file
 // holds a secret: keep it readable by its owner only. A missing file or name

@@ -33,6 +33,10 @@ struct InstallationSettings {
     // is what every data server takes; more only when the office's own
     // server says it takes them (its workstation settings).
     int32_t PiecesInFlight = 1;
+    // The office's own server checks logins and access itself (its
+    // CHECK_ACCESS): the login sends the typed values to it
+    // (messaging/kovra_login_servidor.h) before anything else is read.
+    bool CheckAccess = false;
     // This workstation is one of the office's own: Kovra's library window
     // offers posting, changing and deleting stored files there.
     bool OfficeWorkstation = false;

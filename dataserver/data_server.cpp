@@ -143,7 +143,8 @@ void DataServer::OnAccepted(asio::ip::tcp::acceptor& acceptor, const asio::error
     }
     // Past the bounds a connection is closed at once, before it costs a session.
     asio::error_code peerError;
-    const auto peer = socket.remote_endpoint(peerError).address().to_string();
+    const auto peerAddress = socket.remote_endpoint(peerError).address();
+    const auto peer = peerAddress.to_string();
     auto& fromPeer = connectionsFrom_[peer];
     if (peerError || connections_.size() >= settings_.MaxConnections ||
         static_cast<std::size_t>(fromPeer) >= settings_.ConnectionsPerAddress) {
@@ -156,7 +157,8 @@ void DataServer::OnAccepted(asio::ip::tcp::acceptor& acceptor, const asio::error
     ++fromPeer;
     int sessionId = ++lastSessionId_;
     peers_[sessionId] = peer;
-    if (hooks_.Open) hooks_.Open(sessionId);
+    const bool tls = &acceptor == &tlsAcceptor_;
+    if (hooks_.Open) hooks_.Open(sessionId, peer, tls || peerAddress.is_loopback());
     ConnectionLimits limits;
     limits.UnpackedBytes = settings_.MaxUnpackedBytes;
     // A compressed frame of the largest message is a little larger than it.

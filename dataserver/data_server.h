@@ -25,7 +25,8 @@
 namespace kovra::server {
 
 struct SessionHooks {
-    std::function<void(int sessionId)> Open;
+    // protectedWay: the client came over TLS or from a loopback address.
+    std::function<void(int sessionId, const std::string& address, bool protectedWay)> Open;
     std::function<void(int sessionId)> Close;
 };
 

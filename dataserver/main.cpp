@@ -29,6 +29,7 @@ constexpr const char* kUsage =
     "usage: kovra-dataserver init [--demo] DIR\n"
     "       kovra-dataserver serve DIR [--port N] [--address A] [--tls-port N|off]\n"
     "       kovra-dataserver workstation-settings DIR\n"
+    "       kovra-dataserver check-access DIR USER\n"
     "       kovra-dataserver import-companies DIR FILE.csv\n"
     "       kovra-dataserver import-users DIR FILE.csv\n";
 
@@ -88,7 +89,27 @@ int WorkstationSettings(const std::vector<std::string>& args) {
     if (settings.TlsPort == kTlsOff) {
         std::cerr << "kovra-dataserver: TLS_PORT is off: workstations will send the access token "
                      "and everything else in the clear\n";
+        if (settings.CheckAccess) {
+            std::cerr << "kovra-dataserver: CHECK_ACCESS=1 takes logins only over TLS or from "
+                         "this machine: workstations elsewhere cannot log in\n";
+        }
     }
+    return 0;
+}
+
+int CheckAccess(const std::vector<std::string>& args) {
+    if (args.size() != 2) return Usage();
+    // The file-store settings, when the office has its settings file.
+    AccessOptions options;
+    ServerSettings settings;
+    if (LoadSettings(args[0], settings).empty()) {
+        options.FileStoreUsers = settings.FileStoreUsers;
+        options.FileStoreProfiles = settings.FileStoreProfiles;
+    }
+    std::string error;
+    const auto text = DescribeUserAccess(args[0], args[1], error, options);
+    if (!error.empty()) return Fail(error);
+    std::cout << text;
     return 0;
 }
 
@@ -147,6 +168,10 @@ int Serve(const std::vector<std::string>& args) {
     limits.FreeSpaceFloor = settings.FreeSpaceFloor;
     limits.OfficeQuotaBytes = settings.OfficeQuotaBytes;
     limits.SessionQuotaBytes = settings.SessionQuotaBytes;
+    limits.Access.CheckAccess = settings.CheckAccess;
+    limits.Access.FirstDelay = std::chrono::milliseconds(settings.LoginDelayMs);
+    limits.Access.FileStoreUsers = settings.FileStoreUsers;
+    limits.Access.FileStoreProfiles = settings.FileStoreProfiles;
     OfficeService service(dir, limits);
     DataServer server(
         settings,
@@ -154,7 +179,9 @@ int Serve(const std::vector<std::string>& args) {
                    const std::function<void()>& keepAlive) {
             return service.Handle(session, request, keepAlive);
         },
-        SessionHooks{[&service](int session) { service.OpenSession(session); },
+        SessionHooks{[&service](int session, const std::string& address, bool protectedWay) {
+                         service.OpenSession(session, address, protectedWay);
+                     },
                      [&service](int session) { service.CloseSession(session); }});
     error = server.Listen(settings.Address, settings.Port);
     if (!error.empty()) return Fail(error);
@@ -193,6 +220,7 @@ int main(int argc, char** argv) {
     if (command == "init") return Init(args);
     if (command == "serve") return Serve(args);
     if (command == "workstation-settings") return WorkstationSettings(args);
+    if (command == "check-access") return CheckAccess(args);
     if (command == "import-companies" || command == "import-users") return Import(command, args);
     return Usage();
 }

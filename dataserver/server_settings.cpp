@@ -1,5 +1,6 @@
 #include "dataserver/server_settings.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <fstream>
@@ -30,6 +31,30 @@ bool ReadNumber(std::string_view text, T& out) {
     auto end = text.data() + text.size();
     auto [ptr, ec] = std::from_chars(text.data(), end, out);
     return ec == std::errc() && ptr == end;
+}
+
+// "1, 5,12": each a number from 1 to 99999; an empty text is an empty list.
+bool ReadNumberList(std::string_view text, std::vector<int32_t>& out) {
+    out.clear();
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t comma = std::min(text.find(',', start), text.size());
+        const std::string_view item = Trim(text.substr(start, comma - start));
+        if (!item.empty() || comma < text.size()) {
+            int32_t number = 0;
+            if (!ReadNumber(item, number) || number < 1 || number > 99999) return false;
+            out.push_back(number);
+        }
+        start = comma + 1;
+    }
+    return true;
+}
+
+std::string NumberListText(const std::vector<int32_t>& numbers) {
+    std::string text;
+    for (int32_t number : numbers)
+        text += (text.empty() ? "" : ",") + std::to_string(number);
+    return text;
 }
 
 // Texts travel in authentication lines: CR, LF and "=" in a name would break them.
@@ -126,6 +151,18 @@ std::string ApplySetting(std::string_view name, std::string_view value, ServerSe
         out.TlsCertificate = value;
     } else if (name == "TLS_KEY") {
         out.TlsKey = value;
+    } else if (name == "CHECK_ACCESS") {
+        if (value != "0" && value != "1") return "CHECK_ACCESS must be 0 or 1";
+        out.CheckAccess = value == "1";
+    } else if (name == "LOGIN_DELAY_MS") {
+        if (!ReadNumber(value, out.LoginDelayMs) || out.LoginDelayMs < 1 ||
+            out.LoginDelayMs > 60000) {
+            return "LOGIN_DELAY_MS must be a number from 1 to 60000";
+        }
+    } else if (name == "FILE_STORE_USERS" || name == "FILE_STORE_PROFILES") {
+        auto& list = name == "FILE_STORE_USERS" ? out.FileStoreUsers : out.FileStoreProfiles;
+        if (!ReadNumberList(value, list))
+            return std::string(name) + " must be numbers from 1 to 99999 separated by commas";
     } else if (name == "MAX_WINDOW_LOG") {
         if (!ReadNumber(value, out.WindowLog) || out.WindowLog < 10 || out.WindowLog > 30) {
             return "MAX_WINDOW_LOG must be a number from 10 to 30";
@@ -197,7 +234,13 @@ std::string FormatSettings(const ServerSettings& settings) {
          << (settings.TlsPort == kTlsOff ? std::string("off") : std::to_string(settings.TlsPort))
          << "\n"
          << "TLS_CERTIFICATE=" << settings.TlsCertificate << "\n"
-         << "TLS_KEY=" << settings.TlsKey << "\n";
+         << "TLS_KEY=" << settings.TlsKey << "\n"
+         << "CHECK_ACCESS=" << (settings.CheckAccess ? 1 : 0) << "\n"
+         << "LOGIN_DELAY_MS=" << settings.LoginDelayMs << "\n";
+    if (!settings.FileStoreUsers.empty())
+        text << "FILE_STORE_USERS=" << NumberListText(settings.FileStoreUsers) << "\n";
+    if (!settings.FileStoreProfiles.empty())
+        text << "FILE_STORE_PROFILES=" << NumberListText(settings.FileStoreProfiles) << "\n";
     return text.str();
 }
 

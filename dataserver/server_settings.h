@@ -3,9 +3,11 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kovra::server {
 
@@ -61,6 +63,19 @@ struct ServerSettings {
     int TlsPort = kTlsOff;
     std::string TlsCertificate;
     std::string TlsKey;
+    // CHECK_ACCESS=1: every session logs an office user in (command
+    // kLoginCommand) and reaches only what that user may; 0 (default): the
+    // access token alone lets a session reach everything.
+    bool CheckAccess = false;
+    // With CHECK_ACCESS, the wait after a failed login from an address
+    // before the next try from it; it doubles with each further failure.
+    int LoginDelayMs = 1000;
+    // With CHECK_ACCESS, who may post, change and delete stored files of the
+    // file store: these user numbers and the users of these profiles
+    // (FILE_STORE_USERS, FILE_STORE_PROFILES: numbers separated by commas).
+    // Nobody when both are empty.
+    std::vector<int32_t> FileStoreUsers;
+    std::vector<int32_t> FileStoreProfiles;
 };
 
 std::filesystem::path SettingsPath(const std::filesystem::path& officeDir);

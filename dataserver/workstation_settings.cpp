@@ -23,6 +23,7 @@ std::string FormatWorkstationSettings(const std::filesystem::path& officeDir,
                 "TLS_FINGERPRINT=" + fingerprint + "\n";
     }
     text += "PIECES_IN_FLIGHT=" + std::to_string(kOwnServerPiecesInFlight) + "\n";
+    text += std::string("CHECK_ACCESS=") + (settings.CheckAccess ? "1" : "0") + "\n";
     return text;
 }
 

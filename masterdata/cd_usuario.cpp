@@ -40,7 +40,7 @@ bool tCDUsuario::FindByNumber(std::string_view number) {
             for (int32_t i = 0; i < read; ++i) {
                 LoadRecord(i);
                 const char* record = Record();
-                if (usuario::InUse(record) && Trim(usuario::Number(record)) == wanted) {
+                if (usuario::MatchesNumber(record, wanted)) {
                     Seek(start + i);
                     return true;
                 }

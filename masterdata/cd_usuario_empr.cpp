@@ -38,14 +38,18 @@ int32_t tCDUsuarioEmpr::ReadAccessList(int32_t number, std::string_view index,
     list.SetIndex(index);
     tMovListaAtualizacaoBD found(usuario_empr::kRecordSize);
     ReadByIndex(index, usuario_empr::IndexKey(number), found);
-    for (const tRegAtualizacaoBD& item : found) {
-        if (item.Record.size() < static_cast<size_t>(usuario_empr::kRecordSize)) continue;
-        const char* r = item.Record.data();
-        if (!raw::FlagAt(r, usuario_empr::kInUse)) continue;
-        list.AddSorted({usuario_empr::User(r), usuario_empr::Company(r), usuario_empr::UserName(r),
-                        usuario_empr::CompanyName(r), usuario_empr::DenyAccess(r), item.Record});
-    }
+    for (const tRegAtualizacaoBD& item : found)
+        AddAccessRecord(list, item.Record);
     return list.Count();
+}
+
+bool AddAccessRecord(tMovListaUsuarioEmpr& list, const std::string& record) {
+    if (record.size() < static_cast<size_t>(usuario_empr::kRecordSize)) return false;
+    const char* r = record.data();
+    if (!raw::FlagAt(r, usuario_empr::kInUse)) return false;
+    list.AddSorted({usuario_empr::User(r), usuario_empr::Company(r), usuario_empr::UserName(r),
+                    usuario_empr::CompanyName(r), usuario_empr::DenyAccess(r), record});
+    return true;
 }
 
 }  // namespace kovra

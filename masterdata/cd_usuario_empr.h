@@ -42,6 +42,10 @@ class tMovListaUsuarioEmpr : public tMovLista<tRegUsuarioEmpr> {
 // A code of 0 or less means the current company (current_company.h).
 bool CompanyAllowed(const tMovListaUsuarioEmpr& list, int32_t company);
 
+// Adds a stored record to the list (in the list's order); records that are
+// short or not in use are left out. Answers whether it was added.
+bool AddAccessRecord(tMovListaUsuarioEmpr& list, const std::string& record);
+
 class tCDUsuarioEmpr : public tClienteBD {
   public:
     static constexpr const char* kTableName = "USUARIOEMPRESAS";

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "foundation/text_rules.h"
 #include "masterdata/raw_fields.h"
 
 namespace kovra::usuario {
@@ -37,6 +38,10 @@ int32_t Profile(const char* record) {
 }
 uint8_t Departments(const char* record) {
     return static_cast<uint8_t>(record[kDepartments]);
+}
+
+bool MatchesNumber(const char* record, std::string_view number) {
+    return InUse(record) && Trim(Number(record)) == Trim(number);
 }
 
 bool HasRight(const char* record, int32_t right) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "masterdata/raw_field_spec.h"
 
@@ -39,6 +40,10 @@ std::string Name(const char* record);
 std::string Password(const char* record);
 int32_t Profile(const char* record);
 uint8_t Departments(const char* record);
+
+// In use, and its number, trimmed, equals the trimmed text exactly ("07"
+// does not find "7").
+bool MatchesNumber(const char* record, std::string_view number);
 
 // Rights outside 1..1536 are never granted.
 bool HasRight(const char* record, int32_t right);

@@ -106,8 +106,13 @@ std::string tBlocoRegKovraConversa::Key(int32_t i) const {
 }
 
 void tBlocoRegKovraConversa::SetFromText(const std::string& text, char* record) {
-    const auto v = SplitFields(text, ',', false, true);
     tRegKovraConversa c = FromRecord(record);
+    FillFromText(text, c);
+    ToRecord(c, record);
+}
+
+void tBlocoRegKovraConversa::FillFromText(const std::string& text, tRegKovraConversa& c) {
+    const auto v = SplitFields(text, ',', false, true);
     c.Created = RealFromText(ListItem(v, 1));
     c.SubjectCode = IntFromText(ListItem(v, 2));
     c.SubjectText = Cut(ListItem(v, 3), tRegKovraConversa::kSubjectCapacity);
@@ -124,11 +129,13 @@ void tBlocoRegKovraConversa::SetFromText(const std::string& text, char* record) 
     c.Company.Identifier = Cut(ListItem(v, 14), tKovraEmpresa::kIdentifierCapacity);
     c.MessageCount = IntFromText(ListItem(v, 15));
     c.LastMessage = RealFromText(ListItem(v, 16));
-    ToRecord(c, record);
 }
 
 std::string tBlocoRegKovraConversa::ToText(const char* record) const {
-    const tRegKovraConversa c = FromRecord(record);
+    return DataText(FromRecord(record));
+}
+
+std::string tBlocoRegKovraConversa::DataText(const tRegKovraConversa& c) {
     return QuotedList(
         "", {RealText(c.Created), std::to_string(c.SubjectCode), Trim(c.SubjectText),
              Trim(c.SubjectComplement), std::to_string(c.Department), std::to_string(c.Year),

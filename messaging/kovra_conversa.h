@@ -66,6 +66,12 @@ class tBlocoRegKovraConversa : public tBlocoRegClienteBC {
     // indexed key order.
     bool OpenAndLoad(ProgressIndicator* progress = nullptr);
 
+    // The stored fields of a record's data text over those of c (texts cut
+    // to their widths), and the data text of a conversation; the data
+    // server's access rules read conversations with them too.
+    static void FillFromText(const std::string& text, tRegKovraConversa& c);
+    static std::string DataText(const tRegKovraConversa& c);
+
     static tRegKovraConversa FromRecord(const char* record);
     static void ToRecord(const tRegKovraConversa& conversation, char* record);
     tRegKovraConversa Entry(int32_t i) const;

@@ -41,6 +41,13 @@ bool tKovraIndicadorUtilizacaoUsuarios::Read(TCD* client) {
     return read;
 }
 
+int16_t UsageIndicatorFromLines(std::vector<std::string> lines) {
+    IndicatorFile file;
+    file.Lines = std::move(lines);
+    file.Parse();
+    return file.Value;
+}
+
 void ReadUsageAndAccessSettings(tKovraIndicadorUtilizacaoUsuarios& indicator,
                                 tCfgAcessoEmpresas& settings, TCD* client) {
     indicator.Read(client);

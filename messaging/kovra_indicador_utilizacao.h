@@ -7,7 +7,9 @@
 // Thread rules: UI thread.
 
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace kovra {
 
@@ -28,6 +30,10 @@ class tKovraIndicadorUtilizacaoUsuarios {
 
     int16_t Indicator = 0;
 };
+
+// The indicator a configuration file's lines give (0 when none); the data
+// server reads its own copy of the file with it.
+int16_t UsageIndicatorFromLines(std::vector<std::string> lines);
 
 // What every connection does once the master tables are open: reads the usage
 // indicator, then the access settings of the folder it chooses.

@@ -24,11 +24,17 @@ std::string LogInUser(std::string_view number, std::string_view password, Office
     const std::string messages =
         tKovraUsuarioLogado::ValidateLogin(number, password, tables.Users, tables.Profiles, work);
     if (!messages.empty()) return messages;
+    LogInValidatedUser(work.data(), tables, companies, access, user);
+    return {};
+}
+
+void LogInValidatedUser(const char* workRecord, OfficeTables& tables,
+                        tKovraBlocoDadosEmpresas& companies, const tCfgAcessoEmpresas& access,
+                        tKovraUsuarioLogado& user) {
     user.Clear();
-    user.FillFromOfficeUser(work.data());
+    user.FillFromOfficeUser(workRecord);
     companies.BuildVisible(IntFromText(user.Number), tables.Access, access);
     user.Companies.FillFrom(companies.Visible);
-    return {};
 }
 
 int32_t PreselectedCompany(const tKovraUsuarioLogado& user) {

@@ -30,6 +30,13 @@ std::string LogInUser(std::string_view number, std::string_view password, Office
                       tKovraBlocoDadosEmpresas& companies, const tCfgAcessoEmpresas& access,
                       tKovraUsuarioLogado& user);
 
+// The same for a user already validated (by ValidateLogin, or by an office
+// server that checks logins): workRecord is his user record with his
+// profile's rights, as ValidateLogin leaves it.
+void LogInValidatedUser(const char* workRecord, OfficeTables& tables,
+                        tKovraBlocoDadosEmpresas& companies, const tCfgAcessoEmpresas& access,
+                        tKovraUsuarioLogado& user);
+
 // The index in user.Companies to preselect: the current company, else the
 // one remembered for this user on the workstation, else the first; -1 for an
 // empty list.

@@ -22,15 +22,47 @@ void BlankPassword(std::string& record) {
     raw::SetTextAt(record.data(), usuario::kPassword, {}, usuario::kPasswordCapacity);
 }
 
+// The users and profiles as the workstation reads them: through its handles.
+class HandleSource : public tFonteUsuariosEscritorio {
+  public:
+    HandleSource(tCDUsuario& users, tCDUsuario& profiles) : users_(users), profiles_(profiles) {}
+    bool FindUser(std::string_view number, std::string& record) override {
+        return Take(users_, number, record);
+    }
+    bool FindProfile(std::string_view number, std::string& record) override {
+        return Take(profiles_, number, record);
+    }
+    bool ProfilesInUse() override { return profiles_.RecordCount() > 0; }
+
+  private:
+    static bool Take(tCDUsuario& handle, std::string_view number, std::string& record) {
+        if (!handle.FindByNumber(number)) return false;
+        record.assign(handle.Record(), usuario::kRecordSize);
+        return true;
+    }
+    tCDUsuario& users_;
+    tCDUsuario& profiles_;
+};
+
 }  // namespace
 
 std::string tKovraUsuarioLogado::ValidateLogin(std::string_view number, std::string_view password,
                                                tCDUsuario& users, tCDUsuario& profiles,
                                                std::string& workRecord) {
+    HandleSource source(users, profiles);
+    return ValidateLogin(number, password, source, workRecord);
+}
+
+std::string tKovraUsuarioLogado::ValidateLogin(std::string_view number, std::string_view password,
+                                               tFonteUsuariosEscritorio& source,
+                                               std::string& workRecord) {
     workRecord.assign(usuario::kRecordSize, '\0');
     if (IntFromText(number) <= 0) return "Usu\xE1rio n\xE3o Informado.\r";
-    if (!users.FindByNumber(number)) return "Usu\xE1rio n\xE3o encontrado.\r";
-    workRecord.assign(users.Record(), usuario::kRecordSize);
+    std::string found;
+    if (!source.FindUser(number, found) || found.size() < usuario::kRecordSize) {
+        return "Usu\xE1rio n\xE3o encontrado.\r";
+    }
+    workRecord.assign(found.data(), usuario::kRecordSize);
 
     std::string messages;
     if (!IsBlank(password)) {
@@ -43,16 +75,18 @@ std::string tKovraUsuarioLogado::ValidateLogin(std::string_view number, std::str
     BlankPassword(workRecord);
 
     const int32_t profile = usuario::Profile(workRecord.data());
-    const bool profilesInUse = profiles.RecordCount() > 0;
+    const bool profilesInUse = source.ProfilesInUse();
     if (profilesInUse && profile <= 0) {
         return messages + "Perfil do usu\xE1rio n\xE3o informado.\r";
     }
     if (profilesInUse && profile > 0) {
         const std::string profileNumber = std::to_string(profile);
-        if (!profiles.FindByNumber(profileNumber)) {
+        std::string profileRecord;
+        if (!source.FindProfile(profileNumber, profileRecord) ||
+            profileRecord.size() < usuario::kRecordSize) {
             return messages + "Perfil (" + profileNumber + ") n\xE3o encontrado.\r";
         }
-        usuario::CopyRights(profiles.Record(), workRecord.data());
+        usuario::CopyRights(profileRecord.data(), workRecord.data());
     }
     if (!usuario::HasRight(workRecord.data(), usuario::kRightMessaging)) {
         messages += "Usu\xE1rio n\xE3o Habilitado a Acessar o Sistema de Mensagens.\r";

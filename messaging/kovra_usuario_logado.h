@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "masterdata/bloco_reg_kovra_empresa.h"
+#include "masterdata/office_user_source.h"
 #include "messaging/kovra_usuarios.h"
 
 namespace kovra {
@@ -41,6 +42,10 @@ class tKovraUsuarioLogado {
     static std::string ValidateLogin(std::string_view number, std::string_view password,
                                      tCDUsuario& users, tCDUsuario& profiles,
                                      std::string& workRecord);
+    // The same over any source of users and profiles (the data server's own
+    // tables, when it checks logins itself).
+    static std::string ValidateLogin(std::string_view number, std::string_view password,
+                                     tFonteUsuariosEscritorio& source, std::string& workRecord);
 
     // From an office user record accepted by ValidateLogin.
     void FillFromOfficeUser(const char* userRecord);

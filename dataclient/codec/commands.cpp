@@ -76,11 +76,14 @@ constexpr ParamSpec p109[] = {kTable, SN("SDBOOLEAN")};
 constexpr ParamSpec p110[] = {kTable, Int("SDINTEGER"), Text("SDCHAVE"), Text("SDBOOLEAN")};
 constexpr ParamSpec pTableTextId[] = {kTable, Text("SDID")};
 constexpr ParamSpec p113[] = {kTable, Text("SDCHAVE")};
+// Our own server's login of an office user (not part of the older servers' set).
+constexpr ParamSpec pLogin[] = {Text("SDUSUARIO"), Text("SDSENHA")};
 constexpr ParamSpec p115[] = {kTable, Int("SDINTEGER"), Int("SDID"), Int("SDID1"), Text("SDCHAVE")};
 
 constexpr std::string_view kAuthPrefix = "Autentica\xE7\xE3o\r\r";
 constexpr std::string_view kCreatePrefix = "Cria\xE7\xE3o de Handles para Base de Dados\r\r";
 constexpr std::string_view kOpenPrefix = "Abertura de Base de Dados\r\r";
+constexpr std::string_view kLoginPrefix = "Login\r\r";
 
 constexpr CommandSpec Fixed(int number, std::string_view name, std::span<const ParamSpec> params,
                             ReplyLayout reply, std::size_t min, std::string_view prefix) {
@@ -161,11 +164,12 @@ constexpr CommandSpec kCommands[] = {
     Block(118, "BCThreadsCount", pTableOnly),
     Block(119, "BCDeleteFile", pTableInt, false),
     Block(120, "BCFileName", pTableInt),
+    Fixed(kLoginCommand, "KovraLogin", pLogin, ReplyLayout::Login, 1, kLoginPrefix),
 };
 
-// Direct index by number; commands go up to 120.
+// Direct index by number; commands go up to the login's.
 struct CommandIndex {
-    const CommandSpec* slots[121] = {};
+    const CommandSpec* slots[kLoginCommand + 1] = {};
     CommandIndex() {
         for (const auto& command : kCommands)
             slots[command.Number] = &command;
@@ -195,7 +199,7 @@ std::span<const CommandSpec> AllCommands() {
 
 const CommandSpec* FindCommand(int number) {
     static const CommandIndex index;
-    if (number < 0 || number > 120) return nullptr;
+    if (number < 0 || number > kLoginCommand) return nullptr;
     return index.slots[number];
 }
 

@@ -43,7 +43,15 @@ enum class ReplyLayout {
     FirstByte,       // 39, 55, 56
     IndividualFile,  // 69 to 80
     RecordBlock,     // 88 to 120
+    Login,           // kLoginCommand: byte 0 nonzero when accepted, then the user record
 };
+
+// The login of an office user on our own data server (its setting
+// CHECK_ACCESS): "SDUSUARIO" = the number as typed, "SDSENHA" = the password.
+// The reply's message holds the validation's lines (empty when accepted);
+// when accepted the data is a nonzero byte followed by the user's record
+// with his profile's rights and the password bytes blank.
+inline constexpr int kLoginCommand = 200;
 
 enum class PrefixStyle {
     Fixed,       // the command's own fixed text

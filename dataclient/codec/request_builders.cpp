@@ -123,6 +123,10 @@ RequestEnvelope BDParaLista(int handle, std::string_view indexName, std::string_
     return Build(58, {handle, indexName, key});
 }
 
+RequestEnvelope KovraLogin(std::string_view number, std::string_view password) {
+    return Build(kLoginCommand, {number, password});
+}
+
 RequestEnvelope CriaDir(std::string_view path) {
     return Build(39, {path});
 }

@@ -44,6 +44,7 @@ RequestEnvelope DataFileDateTime(int handle);
 RequestEnvelope Seek(int handle, int position);
 RequestEnvelope Read(int handle, int recordsWanted);
 RequestEnvelope BDParaLista(int handle, std::string_view indexName, std::string_view key);
+RequestEnvelope KovraLogin(std::string_view number, std::string_view password);
 
 // Files on the data server. Opening and creating trim the path.
 RequestEnvelope CriaDir(std::string_view path);

@@ -47,17 +47,20 @@ TEST(InstallationFileTest, TheWayToTheServerIsPlainAndOnePieceAtATimeUnlessTheFi
     EXPECT_EQ(settings.TlsPort, 0);
     EXPECT_EQ(settings.TlsFingerprint, "");
     EXPECT_EQ(settings.PiecesInFlight, 1);
+    EXPECT_FALSE(settings.CheckAccess);
 
     std::ofstream(file, std::ios::binary) << "ACCESS_TOKEN=ABCDEFGHIJKLMNOPQRSTUV1\n"
                                              "TLS=1\n"
                                              "TLS_PORT=4499\n"
                                              "TLS_FINGERPRINT= AB:CD:EF \n"
-                                             "PIECES_IN_FLIGHT=2\n";
+                                             "PIECES_IN_FLIGHT=2\n"
+                                             "CHECK_ACCESS=1\n";
     ASSERT_TRUE(ReadInstallation(file, settings));
     EXPECT_TRUE(settings.UseTls);
     EXPECT_EQ(settings.TlsPort, 4499);
     EXPECT_EQ(settings.TlsFingerprint, "AB:CD:EF");
     EXPECT_EQ(settings.PiecesInFlight, 2);
+    EXPECT_TRUE(settings.CheckAccess);
     std::filesystem::remove_all(folder);
 }
 

@@ -67,7 +67,34 @@ RecordBlockReply BlockCommands::Handle(int session, const RequestEnvelope& reque
                       "Tabela exclu\xED"
                       "da.");
     auto table = state->Table;  // keeps the table alive through the call
-    return Dispatch(request.Command, Call{session, params, *state, *table, table, keepAlive});
+    const Call call{session, params, *state, *table, table, keepAlive};
+    return view_ != nullptr ? Guarded(request.Command, call) : Dispatch(request.Command, call);
+}
+
+RecordBlockReply BlockCommands::Guarded(int command, const Call& call) {
+    switch (view_->Check(call.Session, command, call.Table, call.Params)) {
+        case BlockView::Verdict::NotFound:
+            return Status(&call.Table, false, "Registro n\xE3o encontrado.");
+        case BlockView::Verdict::Refused:
+            throw StoreError("Acesso recusado.");
+        case BlockView::Verdict::Go:
+            break;
+    }
+    auto reply = Dispatch(command, call);
+    // The table's size as this session sees it.
+    if (const auto* rows = Rows(call)) reply.RecordCount = static_cast<std::int32_t>(rows->size());
+    return reply;
+}
+
+const std::vector<BlockRecord>* BlockCommands::Rows(const Call& call) {
+    if (view_ == nullptr) return nullptr;
+    return view_->Rows(call.Session, call.Table, call.State.KeyOrder);
+}
+
+std::optional<BlockRecord> BlockCommands::Seen(const Call& call,
+                                               std::optional<BlockRecord> record) {
+    if (record && view_ != nullptr && !view_->Sees(call.Session, call.Table, *record)) return {};
+    return record;
 }
 
 RecordBlockReply BlockCommands::Dispatch(int command, const Call& call) {
@@ -119,6 +146,9 @@ RecordBlockReply BlockCommands::Enter(int session, const RequestParams& params) 
     const auto& name = params.Text("HANDLE");
     if (name.empty() || name.size() > kMaxKeyLength)
         throw StoreError("Nome de tabela inv\xE1lido.");
+    if (view_ != nullptr &&
+        view_->MayEnter(session, name, TrimmedFile(params)) != BlockView::Verdict::Go)
+        return Status(nullptr, false, "Tabela n\xE3o encontrada.");
     int entry = registry_.Enter(session, name, TrimmedFile(params));
     auto reply = Status(registry_.Find(session, name)->Table.get(), true);
     reply.FirstValue = entry;
@@ -214,7 +244,7 @@ std::pair<int, std::int64_t> BlockCommands::MemoryGrowth(const Call& call, std::
 }
 
 RecordBlockReply BlockCommands::Read(const Call& call) {
-    return RecordReply(call.Table, call.Table.ByHandle(call.Params.Int("SDINTEGER")));
+    return RecordReply(call.Table, Seen(call, call.Table.ByHandle(call.Params.Int("SDINTEGER"))));
 }
 
 RecordBlockReply BlockCommands::Delete(const Call& call) {
@@ -230,7 +260,7 @@ RecordBlockReply BlockCommands::Delete(const Call& call) {
 }
 
 RecordBlockReply BlockCommands::ReadById(const Call& call) {
-    return RecordReply(call.Table, call.Table.ById(call.Params.Int("SDID")));
+    return RecordReply(call.Table, Seen(call, call.Table.ById(call.Params.Int("SDID"))));
 }
 
 RecordBlockReply BlockCommands::ReadByKey(const Call& call) {
@@ -238,10 +268,16 @@ RecordBlockReply BlockCommands::ReadByKey(const Call& call) {
     bool prefix = call.Params.Flag("SDBOOLEAN");
     // Records without a key are not found by key: an empty exact key names none.
     if (key.empty() && !prefix) return RecordReply(call.Table, std::nullopt);
-    return RecordReply(call.Table, call.Table.ByKey(key, prefix));
+    return RecordReply(call.Table, Seen(call, call.Table.ByKey(key, prefix)));
 }
 
 RecordBlockReply BlockCommands::ReadAt(const Call& call) {
+    if (const auto* rows = Rows(call)) {
+        const auto position = call.Params.Int("SDINTEGER");
+        if (position < 0 || position >= static_cast<std::int32_t>(rows->size()))
+            return RecordReply(call.Table, std::nullopt);
+        return RecordReply(call.Table, (*rows)[static_cast<std::size_t>(position)]);
+    }
     auto records = call.Table.ByPosition(call.Params.Int("SDINTEGER"), 1, call.State.KeyOrder);
     if (records.empty()) return RecordReply(call.Table, std::nullopt);
     return RecordReply(call.Table, records.front());
@@ -252,6 +288,16 @@ RecordBlockReply BlockCommands::ReadBlock(const Call& call) {
     auto wanted = std::min(call.Params.Int("SDID"), kMaxBlockRecords);
     auto reply = Status(&call.Table, true);
     std::int32_t sent = 0;
+    if (const auto* rows = Rows(call)) {
+        for (auto at = std::max(first, 0); at < static_cast<std::int32_t>(rows->size()) &&
+                                           sent < wanted && reply.Body.size() < kMaxBlockText;
+             ++at, ++sent) {
+            const BlockRecord& record = (*rows)[static_cast<std::size_t>(at)];
+            AppendBlockLine({record.Handle, record.Id, record.Key, record.Data}, reply.Body);
+        }
+        reply.FirstValue = sent;
+        return reply;
+    }
     // A block stops early when its text grows large; the client asks again
     // from where it stopped.
     while (sent < wanted && reply.Body.size() < kMaxBlockText) {
@@ -276,8 +322,17 @@ RecordBlockReply BlockCommands::SelectIndex(const Call& call) {
 
 RecordBlockReply BlockCommands::CountKeys(const Call& call) {
     auto key = KeyParam(call.Params, "SDCHAVE");
+    const bool prefix = call.Params.Flag("SDBOOLEAN");
     auto reply = Status(&call.Table, true);
-    reply.SecondValue = call.Table.CountKeys(key, call.Params.Flag("SDBOOLEAN"));
+    if (const auto* rows = Rows(call)) {
+        std::int32_t count = 0;
+        for (const auto& record : *rows) {
+            if (prefix ? record.Key.starts_with(key) : record.Key == key) ++count;
+        }
+        reply.SecondValue = count;
+        return reply;
+    }
+    reply.SecondValue = call.Table.CountKeys(key, prefix);
     return reply;
 }
 

@@ -8,11 +8,14 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
+#include <vector>
 
 #include "dataclient/codec/envelope.h"
 #include "dataclient/codec/reply_layouts.h"
 #include "dataserver/store/block_registry.h"
+#include "dataserver/store/block_view.h"
 #include "dataserver/store/disk_guard.h"
 #include "dataserver/store/request_params.h"
 
@@ -23,6 +26,9 @@ class BlockCommands {
     // Inserts and writes into table files are checked against `disk` when given.
     explicit BlockCommands(BlockRegistry& registry, DiskGuard* disk = nullptr)
         : registry_(registry), disk_(disk) {}
+
+    // What each session may reach, when the server checks access.
+    void SetView(BlockView* view) { view_ = view; }
 
     static bool Handles(int command) { return command >= 88 && command <= 120; }
     RecordBlockReply Handle(int session, const RequestEnvelope& request,
@@ -67,8 +73,13 @@ class BlockCommands {
     void CheckDisk(const Call& call, std::size_t bytes);
     void ChargeDisk(const Call& call, std::int64_t bytes);
 
+    RecordBlockReply Guarded(int command, const Call& call);
+    const std::vector<BlockRecord>* Rows(const Call& call);
+    std::optional<BlockRecord> Seen(const Call& call, std::optional<BlockRecord> record);
+
     BlockRegistry& registry_;
     DiskGuard* disk_;
+    BlockView* view_ = nullptr;
 };
 
 }  // namespace kovra::server

@@ -101,6 +101,11 @@ RecordBlockReply BlockCommands::RaiseEvent(const Call& call) {
 RecordBlockReply BlockCommands::FlushEvents(const Call& call) {
     auto events = registry_.Flush(call.Session, call.Params.Int("SDINTEGER"));
     if (!events) return Status(call.Table, false, "Entrada n\xE3o encontrada.");
+    if (view_ != nullptr) {
+        std::erase_if(*events, [&](const DataEvent& event) {
+            return !view_->SeesEvent(call.Session, call.Table, event);
+        });
+    }
     auto reply = Status(call.Table, true);
     reply.FirstValue = static_cast<std::int32_t>(events->size());
     reply.Body = EventLines(*events);

@@ -13,7 +13,11 @@ OfficeService::OfficeService(std::filesystem::path officeDir, const StoreLimits&
 OfficeService::~OfficeService() = default;
 
 void OfficeService::OpenSession(int sessionId) {
-    store_->OpenSession(sessionId);
+    store_->OpenSession(sessionId, {}, false);
+}
+
+void OfficeService::OpenSession(int sessionId, const std::string& address, bool protectedWay) {
+    store_->OpenSession(sessionId, address, protectedWay);
 }
 
 void OfficeService::CloseSession(int sessionId) {

@@ -8,17 +8,35 @@
 // replies) and must not call back into the service.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "dataclient/codec/envelope.h"
 
 namespace kovra::server {
 
 class OfficeStore;
+
+// Whether sessions log an office user in and reach only what he may
+// (access_gate.h), and where refused logins are logged.
+struct AccessOptions {
+    bool CheckAccess = false;
+    // One line per refused login; standard error when none is given.
+    std::function<void(const std::string& line)> Log;
+    std::function<std::chrono::steady_clock::time_point()> Clock;
+    // The wait after a first failed login from an address (LoginThrottle).
+    std::chrono::milliseconds FirstDelay{1000};
+    // Who may post, change and delete stored files (FILE_STORE_USERS,
+    // FILE_STORE_PROFILES).
+    std::vector<std::int32_t> FileStoreUsers;
+    std::vector<std::int32_t> FileStoreProfiles;
+};
 
 // What the store allows one session, one table and the office.
 struct StoreLimits {
@@ -29,6 +47,7 @@ struct StoreLimits {
     std::uint64_t FreeSpaceFloor = 0;
     std::uint64_t OfficeQuotaBytes = 0;
     std::uint64_t SessionQuotaBytes = 0;
+    AccessOptions Access{};
 };
 
 class OfficeService {
@@ -42,6 +61,9 @@ class OfficeService {
     OfficeService& operator=(const OfficeService&) = delete;
 
     void OpenSession(int sessionId);
+    // address: the client's; protectedWay: it came over TLS or loopback
+    // (only such sessions may log a user in).
+    void OpenSession(int sessionId, const std::string& address, bool protectedWay);
     // Closes the session's files and table entries, and removes what it
     // inserted into tables that live in memory (its conversation locks).
     void CloseSession(int sessionId);
@@ -62,5 +84,10 @@ std::string CreateOffice(const std::filesystem::path& dir);
 std::string CreateDemoOffice(const std::filesystem::path& dir);
 std::string ImportCompanies(const std::filesystem::path& dir, const std::filesystem::path& csv);
 std::string ImportUsers(const std::filesystem::path& dir, const std::filesystem::path& csv);
+// What the office user reaches when the server checks access (cp1252 lines),
+// with the file-store settings of options; error says why there is nothing
+// to tell.
+std::string DescribeUserAccess(const std::filesystem::path& dir, std::string_view user,
+                               std::string& error, const AccessOptions& options = {});
 
 }  // namespace kovra::server

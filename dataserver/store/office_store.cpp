@@ -7,6 +7,7 @@
 #include "dataclient/codec/commands.h"
 #include "dataclient/codec/reply_layouts.h"
 #include "dataserver/store/office_layout.h"
+#include "dataserver/store/request_params.h"
 #include "dataserver/store/store_error.h"
 
 namespace kovra::server {
@@ -54,13 +55,25 @@ OfficeStore::OfficeStore(const std::filesystem::path& root, const StoreLimits& l
       raw_(PreparedDatabase(root)),
       files_(registry_, &disk_),
       blocks_(registry_, &disk_),
+      gate_(raw_.Tables(), root, limits.Access),
+      messaging_(gate_, registry_),
+      fileAccess_(gate_, messaging_),
       warmer_(registry_, lock_, waiting_) {
+    if (gate_.Enabled()) {
+        blocks_.SetView(&messaging_);
+        raw_.SetFilter([this](int session, const RawTableInfo& table, std::string& record) {
+            return gate_.RawRecordVisible(session, table, record);
+        });
+    }
     warmer_.Start();
 }
 
 OfficeStore::~OfficeStore() = default;
 
-void OfficeStore::OpenSession(int) {}
+void OfficeStore::OpenSession(int session, const std::string& address, bool protectedWay) {
+    auto guard = Lock();
+    gate_.OpenSession(session, address, protectedWay);
+}
 
 // Counted while waiting, so that the tables opened ahead step aside.
 std::unique_lock<std::mutex> OfficeStore::Lock() {
@@ -76,6 +89,8 @@ void OfficeStore::CloseSession(int session) {
     disk_.CloseSession(session);
     raw_.CloseSession(session);
     registry_.CloseSession(session);
+    gate_.CloseSession(session);
+    messaging_.CloseSession(session);
 }
 
 ReplyEnvelope OfficeStore::Handle(int session, const RequestEnvelope& request,
@@ -99,6 +114,7 @@ ReplyEnvelope OfficeStore::Dispatch(int session, const RequestEnvelope& request,
     if (auto bad = FindBadParameter(*command, request); !bad.empty()) {
         throw StoreError("Par\xE2metro " + bad + " inv\xE1lido ou n\xE3o informado.");
     }
+    if (auto guarded = Guard(session, request)) return std::move(*guarded);
     ReplyEnvelope reply;
     reply.RequestNumber = request.RequestNumber;
     if (RawCommands::Handles(command->Number)) {
@@ -117,6 +133,44 @@ ReplyEnvelope OfficeStore::Dispatch(int session, const RequestEnvelope& request,
             // Authentication belongs to the network side, before any session work.
             throw StoreError("Comando " + std::string(command->Name) + " n\xE3o suportado.");
     }
+    return reply;
+}
+
+std::optional<ReplyEnvelope> OfficeStore::Guard(int session, const RequestEnvelope& request) {
+    if (!gate_.Enabled()) {
+        if (request.Command == kLoginCommand) {
+            throw StoreError(
+                "Comando KovraLogin n\xE3o suportado: o servidor n\xE3o verifica "
+                "logins (CHECK_ACCESS=0).");
+        }
+        return std::nullopt;
+    }
+    if (request.Command == kLoginCommand) {
+        // What the session saw belongs to whoever worked on it before.
+        messaging_.CloseSession(session);
+        return gate_.Login(session, request);
+    }
+    if (gate_.AccessOf(session) == nullptr) {
+        throw StoreError(std::string(kAccessRefused) + " Nenhum usu\xE1rio conectado.");
+    }
+    if (FileAccess::Handles(request.Command)) return GuardFile(session, request);
+    return std::nullopt;
+}
+
+// A refused read answers as for an absent file.
+std::optional<ReplyEnvelope> OfficeStore::GuardFile(int session, const RequestEnvelope& request) {
+    const RequestParams params(request);
+    switch (fileAccess_.Check(session, request.Command, params.TextOr("SDSTRING", ""))) {
+        case BlockView::Verdict::Go:
+            return std::nullopt;
+        case BlockView::Verdict::Refused:
+            throw StoreError(std::string(kAccessRefused));
+        case BlockView::Verdict::NotFound:
+            break;
+    }
+    ReplyEnvelope reply;
+    reply.RequestNumber = request.RequestNumber;
+    reply.Data = request.Command == 56 ? std::string(1, '\0') : BuildIndividualFileReply(0, 0, 0);
     return reply;
 }
 

@@ -7,12 +7,16 @@
 #include <filesystem>
 #include <functional>
 #include <mutex>
+#include <optional>
 
 #include "dataclient/codec/envelope.h"
+#include "dataserver/store/access_gate.h"
 #include "dataserver/store/block_commands.h"
 #include "dataserver/store/block_registry.h"
 #include "dataserver/store/disk_guard.h"
+#include "dataserver/store/file_access.h"
 #include "dataserver/store/file_commands.h"
+#include "dataserver/store/messaging_access.h"
 #include "dataserver/store/office_service.h"
 #include "dataserver/store/raw_commands.h"
 #include "dataserver/store/table_warmer.h"
@@ -29,7 +33,7 @@ class OfficeStore {
     std::size_t TablesOpenedAhead() const { return warmer_.Opened(); }
     bool OpeningAheadFinished() const { return warmer_.Finished(); }
 
-    void OpenSession(int session);
+    void OpenSession(int session, const std::string& address, bool protectedWay);
     void CloseSession(int session);
     ReplyEnvelope Handle(int session, const RequestEnvelope& request,
                          const std::function<void()>& keepAlive);
@@ -38,6 +42,9 @@ class OfficeStore {
     std::unique_lock<std::mutex> Lock();
     ReplyEnvelope Dispatch(int session, const RequestEnvelope& request,
                            const std::function<void()>& keepAlive);
+    // With CHECK_ACCESS: the login, or a refusal of what the session may not reach.
+    std::optional<ReplyEnvelope> Guard(int session, const RequestEnvelope& request);
+    std::optional<ReplyEnvelope> GuardFile(int session, const RequestEnvelope& request);
 
     std::mutex lock_;
     std::atomic<int> waiting_{0};  // requests waiting for the lock
@@ -46,6 +53,9 @@ class OfficeStore {
     RawCommands raw_;
     FileCommands files_;
     BlockCommands blocks_;
+    AccessGate gate_;
+    MessagingAccess messaging_;
+    FileAccess fileAccess_;
     TableWarmer warmer_;  // last: its thread stops before the rest goes
 };
 

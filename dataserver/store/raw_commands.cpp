@@ -67,6 +67,34 @@ int& RawCommands::PositionOf(int session, const RawTableInfo& table) {
     return positions_[{session, table.Handle}];
 }
 
+int RawCommands::Count(int session, const RawTableInfo& table) {
+    if (!filter_) return tables_.Count(table);
+    return static_cast<int>(Visible(session, table).size());
+}
+
+std::vector<std::string> RawCommands::Records(int session, const RawTableInfo& table, int position,
+                                              int count) {
+    if (!filter_) return tables_.Read(table, position, count);
+    auto visible = Visible(session, table);
+    if (position < 0 || count <= 0 || position >= static_cast<int>(visible.size())) return {};
+    const auto end = std::min<std::size_t>(visible.size(), std::size_t(position) + count);
+    return {std::make_move_iterator(visible.begin() + position),
+            std::make_move_iterator(visible.begin() + static_cast<std::ptrdiff_t>(end))};
+}
+
+std::vector<std::string> RawCommands::Visible(int session, const RawTableInfo& table) {
+    constexpr int kBatch = 1000;
+    std::vector<std::string> visible;
+    for (int position = 0;; position += kBatch) {
+        auto batch = tables_.Read(table, position, kBatch);
+        if (batch.empty()) break;
+        for (auto& record : batch) {
+            if (filter_(session, table, record)) visible.push_back(std::move(record));
+        }
+    }
+    return visible;
+}
+
 std::string RawCommands::CreateHandles(const RequestEnvelope& request) {
     NameValueLines lines;
     for (const auto& [name, value] : request.Params) {
@@ -89,7 +117,7 @@ std::string RawCommands::OpenHandles(int session, const RequestEnvelope& request
         PositionOf(session, *table) = 0;
         lines.emplace_back("BDHANDLE", std::to_string(table->Handle) + "," +
                                            std::to_string(table->RecordSize) + "," +
-                                           std::to_string(tables_.Count(*table)) + ",S");
+                                           std::to_string(Count(session, *table)) + ",S");
     }
     return BuildTextReply(BuildNameValueLines(lines));
 }
@@ -106,7 +134,7 @@ std::string RawCommands::Seek(int session, const RequestEnvelope& request) {
     auto position = RequestParams(request).Int("SDNROREGPROCESSAR");
     if (position < 0) throw StoreError("Posi\xE7\xE3o inv\xE1lida.");
     PositionOf(session, table) = position;
-    return BuildFilePositionReply(Header(0, tables_.Count(table), position));
+    return BuildFilePositionReply(Header(0, Count(session, table), position));
 }
 
 std::string RawCommands::Read(int session, const RequestEnvelope& request) {
@@ -120,7 +148,7 @@ std::string RawCommands::Read(int session, const RequestEnvelope& request) {
         throw StoreError("Quantidade de registros excessiva.");
     }
     int& position = PositionOf(session, table);
-    auto records = tables_.Read(table, position, wanted);
+    auto records = Records(session, table, position, wanted);
     position += static_cast<int>(records.size());
     std::string area;
     if (wanted > 0) {
@@ -129,7 +157,7 @@ std::string RawCommands::Read(int session, const RequestEnvelope& request) {
             area.replace(i * table.RecordSize, table.RecordSize, records[i]);
         }
     }
-    auto reply = Header(static_cast<int>(records.size()), tables_.Count(table), position);
+    auto reply = Header(static_cast<int>(records.size()), Count(session, table), position);
     reply.Records = area;
     return BuildFilePositionReply(reply);
 }
@@ -142,6 +170,10 @@ std::string RawCommands::ReadByIndex(int session, const RequestEnvelope& request
         throw StoreError("\xCDndice " + index + " n\xE3o existe na tabela " + table.Name + ".");
     }
     auto entries = tables_.ReadByIndex(table, index, params.Text("SDSTRING"));
+    if (filter_) {
+        std::erase_if(entries,
+                      [&](RawIndexEntry& entry) { return !filter_(session, table, entry.Record); });
+    }
     std::string area;
     for (const auto& entry : entries) {
         wire::AppendInt32(area, entry.Identifier);
@@ -150,7 +182,7 @@ std::string RawCommands::ReadByIndex(int session, const RequestEnvelope& request
     auto count = static_cast<int>(entries.size());
     auto reply = Header(count, count, 0);
     reply.FilePosition = PositionOf(session, table);
-    reply.FileRecordCount = tables_.Count(table);
+    reply.FileRecordCount = Count(session, table);
     reply.FileFlag = 1;
     reply.Records = area;
     return BuildFilePositionReply(reply);

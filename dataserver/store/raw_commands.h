@@ -5,6 +5,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -26,6 +27,13 @@ class RawCommands {
     std::string Handle(int session, const RequestEnvelope& request);
     void CloseSession(int session);
 
+    // With a filter, each session sees only the records it lets through (in
+    // table order, positions and counts of that view), as it changed them.
+    using RecordFilter =
+        std::function<bool(int session, const RawTableInfo& table, std::string& record)>;
+    void SetFilter(RecordFilter filter) { filter_ = std::move(filter); }
+    RawTables& Tables() { return tables_; }
+
   private:
     std::string CreateHandles(const RequestEnvelope& request);
     std::string OpenHandles(int session, const RequestEnvelope& request);
@@ -37,8 +45,13 @@ class RawCommands {
 
     RawTableInfo TableOf(const RequestEnvelope& request) const;
     int& PositionOf(int session, const RawTableInfo& table);
+    int Count(int session, const RawTableInfo& table);
+    std::vector<std::string> Records(int session, const RawTableInfo& table, int position,
+                                     int count);
+    std::vector<std::string> Visible(int session, const RawTableInfo& table);
 
     RawTables tables_;
+    RecordFilter filter_;
     std::map<std::pair<int, int>, int> positions_;
 };
 

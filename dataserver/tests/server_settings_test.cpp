@@ -36,6 +36,14 @@ TEST(ServerSettings, DefaultsAndOverrides) {
     EXPECT_EQ(settings.MaxUnpackedBytes, 1048576u);
     EXPECT_EQ(settings.IdleTables, 0u);
     EXPECT_EQ(settings.LoginSeconds, 5);
+    EXPECT_TRUE(settings.FileStoreUsers.empty());
+
+    ASSERT_EQ(ParseSettings(std::string("ACCESS_TOKEN=") + kToken +
+                                "\nFILE_STORE_USERS= 1, 5 ,12\nFILE_STORE_PROFILES=3\n",
+                            settings),
+              "");
+    EXPECT_EQ(settings.FileStoreUsers, (std::vector<int32_t>{1, 5, 12}));
+    EXPECT_EQ(settings.FileStoreProfiles, (std::vector<int32_t>{3}));
 }
 
 TEST(ServerSettings, MistakesAreReportedNotIgnored) {
@@ -62,6 +70,10 @@ TEST(ServerSettings, MistakesAreReportedNotIgnored) {
         {token + "TLS_PORT=65536\n", "TLS_PORT"},
         {token + "TLS_PORT=4499\n", "TLS_CERTIFICATE"},
         {token + "TLS_PORT=4499\nTLS_CERTIFICATE=c.pem\n", "TLS_KEY"},
+        {token + "FILE_STORE_USERS=1,x\n", "FILE_STORE_USERS"},
+        {token + "FILE_STORE_USERS=1,,2\n", "FILE_STORE_USERS"},
+        {token + "FILE_STORE_PROFILES=0\n", "FILE_STORE_PROFILES"},
+        {token + "FILE_STORE_PROFILES=100000\n", "FILE_STORE_PROFILES"},
     };
     for (const auto& c : cases) {
         ServerSettings settings;
@@ -94,9 +106,11 @@ TEST(ServerSettings, SavedFileIsOwnerOnlyAndReadsBack) {
     settings.TlsPort = 4499;
     settings.TlsCertificate = "c.pem";
     settings.TlsKey = "/etc/k.pem";
+    settings.FileStoreUsers = {2, 7};
     ASSERT_EQ(SaveSettings(dir, settings), "");
     ASSERT_EQ(LoadSettings(dir, loaded), "");
     EXPECT_EQ(loaded.TlsPort, 4499);
+    EXPECT_EQ(loaded.FileStoreUsers, (std::vector<int32_t>{2, 7}));
     EXPECT_EQ(OfficeFile(dir, loaded.TlsCertificate), dir / "c.pem");
     EXPECT_EQ(OfficeFile(dir, loaded.TlsKey), std::filesystem::path("/etc/k.pem"));
     std::filesystem::remove_all(dir);

@@ -96,7 +96,8 @@ class KovraWindowTest : public ::testing::Test {
         std::filesystem::create_directories(settings.File().parent_path());
         {
             std::ofstream file(settings.File().parent_path() / "installation.ini");
-            file << "ACCESS_TOKEN=" << server.Token() << "\nSERVER_NAME=" << serverName << "\n";
+            file << "ACCESS_TOKEN=" << server.Token() << "\nSERVER_NAME=" << serverName << "\n"
+                 << installationLines;
         }
         std::filesystem::permissions(
             settings.File().parent_path() / "installation.ini",
@@ -139,6 +140,8 @@ class KovraWindowTest : public ::testing::Test {
     }
 
     DataServerProcess server;
+    // More lines of the installation file, each ending with a line feed.
+    std::string installationLines;
     TempSettingsFolder settings;
     TempFolder work;
     RecordingMessagePort messages;

@@ -192,6 +192,10 @@ std::vector<BuilderCase> BuilderCases() {
         {"BCThreadsCount", rq::BCThreadsCount("T"), 118, {{"HANDLE", "T"}}},
         {"BCDeleteFile", rq::BCDeleteFile("T", 1), 119, {{"HANDLE", "T"}, {"SDINTEGER", "1"}}},
         {"BCFileName", rq::BCFileName("T", 8), 120, {{"HANDLE", "T"}, {"SDINTEGER", "8"}}},
+        {"KovraLogin",
+         rq::KovraLogin("4", "segredo"),
+         kLoginCommand,
+         {{"SDUSUARIO", "4"}, {"SDSENHA", "segredo"}}},
     };
 }
 

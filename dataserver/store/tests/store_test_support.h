@@ -39,6 +39,11 @@ class DirectClient {
     DirectClient(OfficeService& service, int session) : service_(service), session_(session) {
         service_.OpenSession(session_);
     }
+    // A client from that address; protectedWay: over TLS or loopback.
+    DirectClient(OfficeService& service, int session, const std::string& address, bool protectedWay)
+        : service_(service), session_(session) {
+        service_.OpenSession(session_, address, protectedWay);
+    }
     ~DirectClient() { Close(); }
     DirectClient(const DirectClient&) = delete;
     DirectClient& operator=(const DirectClient&) = delete;
