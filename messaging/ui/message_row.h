@@ -13,6 +13,7 @@
 #include <functional>
 #include <string>
 
+#include "messaging/ui/part_stack.h"
 #include "uikit/qv_panel.h"
 
 class QLabel;
@@ -51,8 +52,10 @@ class tKovraObjVisualPanelPrincipal : public tQvPanel {
     int32_t Index() const { return index_; }
     int32_t Number() const { return number_; }
     bool Own() const { return own_; }
-    // Widths of the status column and of the box.
-    void Fit(int l, int m);
+    // Places the status column (width l) and the box (width m) on a row of
+    // that width; answers the row's height. The parts are measured again
+    // only when m changed.
+    int Fit(int l, int m, int width);
     // The status picture and the readers button, after the readings changed.
     void RefreshStatus();
     void Highlight(bool on);
@@ -78,6 +81,9 @@ class tKovraObjVisualPanelPrincipal : public tQvPanel {
     QLabel* statusPicture_ = nullptr;
     tQvPanel* box_ = nullptr;
     QToolButton* readers_ = nullptr;
+    PartStack parts_;
+    int fittedM_ = -1;
+    int boxHeight_ = 0;
 };
 
 // The leading and trailing emojis: a 44-pixel area with the 32 by 32 picture
