@@ -132,10 +132,10 @@ void tKovraObjVisualPanelPrincipal::Build(const tKovraMensagemIndividual& messag
     }
     const std::string text = Trim(message.Text);
     if (!text.empty()) {
-        QLabel* memo = NewLabel(text, 2, false, "text", box_);
-        memo->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        memo->setContentsMargins(0, 0, 0, 4);
-        parts_.Add(memo, 6);
+        memo_ = NewLabel(text, 2, false, "text", box_);
+        memo_->setContentsMargins(0, 0, 0, 4);
+        memo_->installEventFilter(this);
+        parts_.Add(memo_, 6);
     }
     if (message.TrailingIcon > 0)
         parts_.Add(NewEmojiLabel(message.TrailingIcon, false, "trailingEmoji", box_));
@@ -317,7 +317,19 @@ void tKovraObjVisualPanelPrincipal::Highlight(bool on) {
     update();
 }
 
+// A selectable label lays its text out as a document, several times slower to
+// measure than plain text: the text becomes selectable once the pointer is
+// over it, before any click can select.
+void tKovraObjVisualPanelPrincipal::MakeTextSelectable() {
+    memo_->removeEventFilter(this);
+    memo_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+}
+
 bool tKovraObjVisualPanelPrincipal::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == memo_) {
+        if (event->type() == QEvent::Enter) MakeTextSelectable();
+        return tQvPanel::eventFilter(watched, event);
+    }
     if (event->type() != QEvent::MouseButtonRelease) return tQvPanel::eventFilter(watched, event);
     const QString name = watched->objectName();
     if (name == "leadingEmoji" || name == "fileLink") {

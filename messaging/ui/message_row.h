@@ -71,6 +71,7 @@ class tKovraObjVisualPanelPrincipal : public tQvPanel {
     void AddOptions(QWidget* box);
     void DownloadAttachment(int row);
     std::string ReadersText();
+    void MakeTextSelectable();
 
     const MessagePage& page_;
     int32_t index_;
@@ -81,6 +82,7 @@ class tKovraObjVisualPanelPrincipal : public tQvPanel {
     QLabel* statusPicture_ = nullptr;
     tQvPanel* box_ = nullptr;
     QToolButton* readers_ = nullptr;
+    QLabel* memo_ = nullptr;
     PartStack parts_;
     int fittedM_ = -1;
     int boxHeight_ = 0;
