@@ -123,6 +123,15 @@ int tBlocoRegKovraMensagemIndividualFrame::MarkVisible(tKovraGerenteConversa& co
     return noted;
 }
 
+// Another font or style changes the parts' heights: they are measured again.
+void tBlocoRegKovraMensagemIndividualFrame::changeEvent(QEvent* event) {
+    QScrollArea::changeEvent(event);
+    if (event->type() != QEvent::FontChange && event->type() != QEvent::StyleChange) return;
+    for (tKovraObjVisualPanelPrincipal* row : rows_)
+        row->ForgetMeasures();
+    PlaceRows();
+}
+
 void tBlocoRegKovraMensagemIndividualFrame::resizeEvent(QResizeEvent* event) {
     QScrollArea::resizeEvent(event);
     PlaceRows();

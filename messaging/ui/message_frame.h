@@ -39,6 +39,7 @@ class tBlocoRegKovraMensagemIndividualFrame : public QScrollArea {
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
   private:
     static constexpr int kRowSpacing = 1;

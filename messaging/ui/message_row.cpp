@@ -305,6 +305,11 @@ int tKovraObjVisualPanelPrincipal::Fit(int l, int m, int width) {
     return kTopSpace + std::max(kStatusHeight, boxHeight_);
 }
 
+void tKovraObjVisualPanelPrincipal::ForgetMeasures() {
+    parts_.Forget();
+    fittedM_ = -1;
+}
+
 void tKovraObjVisualPanelPrincipal::Highlight(bool on) {
     if (on == highlighted_) return;
     highlighted_ = on;

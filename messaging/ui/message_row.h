@@ -56,6 +56,8 @@ class tKovraObjVisualPanelPrincipal : public tQvPanel {
     // that width; answers the row's height. The parts are measured again
     // only when m changed.
     int Fit(int l, int m, int width);
+    // The next Fit measures every part again (the font or style changed).
+    void ForgetMeasures();
     // The status picture and the readers button, after the readings changed.
     void RefreshStatus();
     void Highlight(bool on);

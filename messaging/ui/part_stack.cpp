@@ -22,6 +22,13 @@ PartStack& PartStack::AddPanel(QWidget* panel, const QMargins& margins, int spac
     return *parts_.back().Inner;
 }
 
+void PartStack::Forget() {
+    for (Part& part : parts_) {
+        part.MeasuredWidth = -1;
+        if (part.Inner) part.Inner->Forget();
+    }
+}
+
 // A text label answers its height for the width; a fixed part its height.
 int PartStack::Measure(Part& part, int width) {
     if (part.MeasuredWidth == width) return part.Height;

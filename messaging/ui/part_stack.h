@@ -20,6 +20,8 @@ class PartStack {
     // A panel holding its own stack inside the margins (edge included).
     PartStack& AddPanel(QWidget* panel, const QMargins& margins, int spaceAbove = 0);
     bool Empty() const { return parts_.empty(); }
+    // The next placement measures every part again.
+    void Forget();
 
     // Places the parts from (left, top) of their parent, all of that width;
     // answers the height they take.

@@ -236,10 +236,10 @@ TEST_F(ConversationWindowTest, AQuoteGoesToItsMessageAndTheTextUnderThePointerSe
     EXPECT_TRUE(frame()->RowOf(0)->Highlighted());
 }
 
-// Rows are placed by hand: at any width they stack one pixel apart, the
-// status column and the box take the measures of the view's width (own
-// boxes at the right), every part shows whole, and the page is exactly as
-// wide as the view beside the scroll bar.
+// Rows are placed by hand: at any width, and after the font changed, they
+// stack one pixel apart, the status column and the box take the measures of
+// the view's width (own boxes at the right), every part shows whole, and the
+// page is exactly as wide as the view beside the scroll bar.
 TEST_F(ConversationWindowTest, RowsFollowTheWidthOfTheView) {
     WindowDesk& daniel = Desk(kDaniel);
     Workstation& ana = Add(kAna);
@@ -252,10 +252,18 @@ TEST_F(ConversationWindowTest, RowsFollowTheWidthOfTheView) {
     Open(daniel, daniel.station.Messages());
     struct Case {
         int width, height;
+        bool spaced;  // the letters twice as far apart
     };
-    for (const Case& c : {Case{1200, 900}, Case{420, 700}, Case{900, 340}, Case{640, 2000}}) {
-        SCOPED_TRACE(c.width);
+    for (const Case& c : {Case{1200, 900, false}, Case{420, 700, false}, Case{900, 340, false},
+                          Case{640, 2000, false}, Case{640, 700, true}}) {
+        SCOPED_TRACE(testing::Message()
+                     << c.width << "x" << c.height << (c.spaced ? " spaced" : ""));
         form->resize(c.width, c.height);
+        if (c.spaced) {
+            QFont spaced = form->font();
+            spaced.setLetterSpacing(QFont::PercentageSpacing, 200);
+            form->setFont(spaced);
+        }
         QApplication::processEvents();
         QWidget* view = frame()->viewport();
         QWidget* page = frame()->widget();
