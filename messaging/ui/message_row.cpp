@@ -100,8 +100,7 @@ tKovraObjVisualPanelPrincipal::tKovraObjVisualPanelPrincipal(const MessagePage& 
 }
 
 void tKovraObjVisualPanelPrincipal::Build(const tKovraMensagemIndividual& message) {
-    status_ = new QWidget(this);
-    statusPicture_ = new QLabel(status_);
+    statusPicture_ = new QLabel(this);
     statusPicture_->setObjectName("status");
     statusPicture_->setFixedSize(kStatusPicture, kStatusPicture);
 
@@ -293,8 +292,7 @@ void tKovraObjVisualPanelPrincipal::RefreshStatus() {
 int tKovraObjVisualPanelPrincipal::Fit(int l, int m, int width) {
     if (box_ == nullptr) return kTopSpace;
     const int statusLeft = own_ ? width - l - m : 0;
-    status_->setGeometry(statusLeft, kTopSpace, l, kStatusHeight);
-    statusPicture_->move((l - kStatusPicture) / 2, kStatusPictureTop);
+    statusPicture_->move(statusLeft + (l - kStatusPicture) / 2, kTopSpace + kStatusPictureTop);
     if (m != fittedM_) {
         boxHeight_ = parts_.Place(kBoxMargins.left(), kBoxMargins.top(),
                                   std::max(0, m - kBoxMargins.left() - kBoxMargins.right())) +

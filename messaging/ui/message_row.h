@@ -80,7 +80,6 @@ class tKovraObjVisualPanelPrincipal : public tQvPanel {
     int32_t number_ = 0;
     bool own_ = false;
     bool highlighted_ = false;
-    QWidget* status_ = nullptr;
     QLabel* statusPicture_ = nullptr;
     tQvPanel* box_ = nullptr;
     QToolButton* readers_ = nullptr;
