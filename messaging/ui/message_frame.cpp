@@ -69,13 +69,13 @@ int tBlocoRegKovraMensagemIndividualFrame::ScrollBarWidth() const {
 void tBlocoRegKovraMensagemIndividualFrame::PlaceRows() {
     const int whole = std::max(0, width() - 2 * frameWidth());
     const int view = std::max(0, height() - 2 * frameWidth());
-    int width = std::max(0, whole - ScrollBarWidth());
-    int height = StackRows(width);
-    if (height <= view) {
-        width = whole;
-        height = StackRows(width);
+    int rowsWidth = std::max(0, whole - ScrollBarWidth());
+    int rowsHeight = StackRows(rowsWidth);
+    if (rowsHeight <= view) {
+        rowsWidth = whole;
+        rowsHeight = StackRows(rowsWidth);
     }
-    content_->resize(width, std::max(height, view));
+    content_->resize(rowsWidth, std::max(rowsHeight, view));
 }
 
 tKovraObjVisualPanelPrincipal* tBlocoRegKovraMensagemIndividualFrame::RowOf(int32_t index) const {
