@@ -3,7 +3,7 @@
 #include <QCoreApplication>
 #include <QResizeEvent>
 #include <QScrollBar>
-#include <QVBoxLayout>
+#include <QStyle>
 
 #include "messaging/kovra_gerente_conversa.h"
 #include "messaging/message_rules.h"
@@ -15,31 +15,18 @@ tBlocoRegKovraMensagemIndividualFrame::tBlocoRegKovraMensagemIndividualFrame(
     : QScrollArea(parent), page_(page) {
     setObjectName("messageFrame");
     setFrameShape(QFrame::NoFrame);
-    setWidgetResizable(true);
+    setWidgetResizable(false);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     content_ = new QWidget;
     content_->setObjectName("messageContent");
-    layout_ = new QVBoxLayout(content_);
-    layout_->setContentsMargins(0, 0, 0, 10);
-    layout_->setSpacing(1);
-    layout_->addStretch();
     setWidget(content_);
     highlight_.setSingleShot(true);
     highlight_.setInterval(kHighlightMs);
     connect(&highlight_, &QTimer::timeout, this, [this] { EndHighlight(); });
 }
 
-int tBlocoRegKovraMensagemIndividualFrame::Width() const {
-    const int own = viewport()->width();
-    if (isVisible() || parentWidget() == nullptr) return own;
-    return std::max(own, parentWidget()->width() - 86);
-}
-
 void tBlocoRegKovraMensagemIndividualFrame::AddRow(int32_t index) {
     auto* row = new tKovraObjVisualPanelPrincipal(page_, index, content_);
-    const MessageMeasures measures = MeasuresForWidth(Width());
-    row->Fit(measures.L, measures.M);
-    layout_->insertWidget(layout_->count() - 1, row);
     row->show();
     rows_.push_back(row);
 }
@@ -47,7 +34,7 @@ void tBlocoRegKovraMensagemIndividualFrame::AddRow(int32_t index) {
 void tBlocoRegKovraMensagemIndividualFrame::LayOut(int32_t first, int32_t last) {
     for (int32_t i = first; i <= last && i >= 0; ++i)
         AddRow(i);
-    layout_->activate();
+    PlaceRows();
 }
 
 void tBlocoRegKovraMensagemIndividualFrame::Update(int32_t first, int32_t last) {
@@ -56,7 +43,39 @@ void tBlocoRegKovraMensagemIndividualFrame::Update(int32_t first, int32_t last) 
     const int32_t shownLast = rows_.empty() ? first - 1 : rows_.back()->Index();
     for (int32_t i = std::max(first, shownLast + 1); i <= last; ++i)
         AddRow(i);
-    layout_->activate();
+    PlaceRows();
+}
+
+int tBlocoRegKovraMensagemIndividualFrame::StackRows(int width) {
+    const MessageMeasures measures = MeasuresForWidth(width);
+    int top = 0;
+    for (tKovraObjVisualPanelPrincipal* row : rows_) {
+        if (top > 0) top += kRowSpacing;
+        const int height = row->Fit(measures.L, measures.M, width);
+        row->setGeometry(0, top, width, height);
+        top += height;
+    }
+    return top + kBottomSpace;
+}
+
+int tBlocoRegKovraMensagemIndividualFrame::ScrollBarWidth() const {
+    if (style()->styleHint(QStyle::SH_ScrollBar_Transient, nullptr, verticalScrollBar())) return 0;
+    return verticalScrollBar()->sizeHint().width();
+}
+
+// The rows take the width left beside the scroll bar when they are taller
+// than the view, the whole width otherwise; whatever the frame is shown or
+// not, so showing a page built hidden measures nothing again.
+void tBlocoRegKovraMensagemIndividualFrame::PlaceRows() {
+    const int whole = std::max(0, width() - 2 * frameWidth());
+    const int view = std::max(0, height() - 2 * frameWidth());
+    int rowsWidth = std::max(0, whole - ScrollBarWidth());
+    int rowsHeight = StackRows(rowsWidth);
+    if (rowsHeight <= view) {
+        rowsWidth = whole;
+        rowsHeight = StackRows(rowsWidth);
+    }
+    content_->resize(rowsWidth, std::max(rowsHeight, view));
 }
 
 tKovraObjVisualPanelPrincipal* tBlocoRegKovraMensagemIndividualFrame::RowOf(int32_t index) const {
@@ -79,11 +98,10 @@ void tBlocoRegKovraMensagemIndividualFrame::ScrollToMessage(int32_t index, bool 
     highlight_.start();
 }
 
-// Rows just added have no place until the layout requests are handled: a
-// row must never count as seen (or be scrolled to) before it has one.
+// The scroll bar follows the rows' height once the posted layout requests
+// are handled: a row must never count as seen (or be scrolled to) before.
 void tBlocoRegKovraMensagemIndividualFrame::Settle() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    layout_->activate();
 }
 
 void tBlocoRegKovraMensagemIndividualFrame::EndHighlight() {
@@ -105,15 +123,18 @@ int tBlocoRegKovraMensagemIndividualFrame::MarkVisible(tKovraGerenteConversa& co
     return noted;
 }
 
-void tBlocoRegKovraMensagemIndividualFrame::FitRows() {
-    const MessageMeasures measures = MeasuresForWidth(Width());
+// Another font or style changes the parts' heights: they are measured again.
+void tBlocoRegKovraMensagemIndividualFrame::changeEvent(QEvent* event) {
+    QScrollArea::changeEvent(event);
+    if (event->type() != QEvent::FontChange && event->type() != QEvent::StyleChange) return;
     for (tKovraObjVisualPanelPrincipal* row : rows_)
-        row->Fit(measures.L, measures.M);
+        row->ForgetMeasures();
+    PlaceRows();
 }
 
 void tBlocoRegKovraMensagemIndividualFrame::resizeEvent(QResizeEvent* event) {
     QScrollArea::resizeEvent(event);
-    FitRows();
+    PlaceRows();
 }
 
 }  // namespace kovra

@@ -12,8 +12,6 @@
 
 #include "messaging/ui/message_row.h"
 
-class QVBoxLayout;
-
 namespace kovra {
 
 class tKovraGerenteConversa;
@@ -41,17 +39,22 @@ class tBlocoRegKovraMensagemIndividualFrame : public QScrollArea {
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
   private:
+    static constexpr int kRowSpacing = 1;
+    static constexpr int kBottomSpace = 10;
+
     void AddRow(int32_t index);
-    void FitRows();
+    // Rows one under the other at that width; answers the height they take.
+    int StackRows(int width);
+    void PlaceRows();
+    int ScrollBarWidth() const;
     void Settle();
-    int Width() const;
     void EndHighlight();
 
     MessagePage page_;
     QWidget* content_;
-    QVBoxLayout* layout_;
     std::vector<tKovraObjVisualPanelPrincipal*> rows_;
     QTimer highlight_;
 };

@@ -4,7 +4,6 @@
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QToolButton>
@@ -34,6 +33,14 @@ namespace kovra {
 namespace {
 
 constexpr int kQuoteTextHeight = 48;
+constexpr int kTopSpace = 10;
+constexpr int kStatusPicture = 32;
+constexpr int kStatusPictureTop = 8;
+constexpr int kStatusHeight = kStatusPictureTop + kStatusPicture;
+// Inside the one-pixel edge: the box keeps 10 pixels at the sides and 8
+// above and below its parts, the quote 6 and 2.
+constexpr QMargins kBoxMargins(11, 9, 11, 9);
+constexpr QMargins kQuoteMargins(7, 3, 7, 3);
 
 QColor IconColour() {
     return ToQColor(PadraoCor().Environment(2).Read(cor::Icon));
@@ -93,40 +100,21 @@ tKovraObjVisualPanelPrincipal::tKovraObjVisualPanelPrincipal(const MessagePage& 
 }
 
 void tKovraObjVisualPanelPrincipal::Build(const tKovraMensagemIndividual& message) {
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 10, 0, 0);
-    auto* line = new QHBoxLayout;
-    line->setSpacing(0);
-    outer->addLayout(line);
-
-    status_ = new QWidget(this);
-    auto* statusLayout = new QVBoxLayout(status_);
-    statusLayout->setContentsMargins(0, 8, 0, 0);
-    statusPicture_ = new QLabel(status_);
+    statusPicture_ = new QLabel(this);
     statusPicture_->setObjectName("status");
-    statusPicture_->setFixedSize(32, 32);
-    statusLayout->addWidget(statusPicture_, 0, Qt::AlignHCenter);
-    statusLayout->addStretch();
+    statusPicture_->setFixedSize(kStatusPicture, kStatusPicture);
 
     box_ = new tQvPanel(own_ ? qvpnEst20Destaque : qvpnEst20Normal, this);
     box_->setObjectName("box");
     box_->SetEdge(qvpnEdgeSolid);
-    auto* content = new QVBoxLayout(box_);
-    content->setContentsMargins(10, 8, 10, 8);
-    content->setSpacing(0);
-    if (own_) line->addStretch();
-    line->addWidget(status_, 0, Qt::AlignTop);
-    line->addWidget(box_, 0, Qt::AlignTop);
-    if (!own_) line->addStretch();
 
     if (!Trim(message.Author).empty())
-        content->addWidget(
-            NewLabel(AuthorLine(page_.Users, message.Author), 2, true, "author", box_));
-    content->addWidget(NewLabel(DateLine(message, index_, "  -  "), 0, false, "date", box_));
+        parts_.Add(NewLabel(AuthorLine(page_.Users, message.Author), 2, true, "author", box_));
+    parts_.Add(NewLabel(DateLine(message, index_, "  -  "), 0, false, "date", box_));
     AddQuote(box_, message);
     if (message.LeadingIcon > 0) {
         QLabel* emoji = NewEmojiLabel(message.LeadingIcon, false, "leadingEmoji", box_);
-        content->addWidget(emoji);
+        parts_.Add(emoji);
         if (!Trim(message.FileLink).empty() && page_.Interactive) {
             emoji->setCursor(Qt::PointingHandCursor);
             emoji->installEventFilter(this);
@@ -139,65 +127,86 @@ void tKovraObjVisualPanelPrincipal::Build(const tKovraMensagemIndividual& messag
             link->setCursor(Qt::PointingHandCursor);
             link->installEventFilter(this);
         }
-        content->addWidget(link);
+        parts_.Add(link);
     }
     const std::string text = Trim(message.Text);
     if (!text.empty()) {
-        content->addSpacing(6);
-        QLabel* memo = NewLabel(text, 2, false, "text", box_);
-        memo->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        memo->setContentsMargins(0, 0, 0, 4);
-        content->addWidget(memo);
+        memo_ = NewLabel(text, 2, false, "text", box_);
+        memo_->setContentsMargins(0, 0, 0, 4);
+        memo_->installEventFilter(this);
+        parts_.Add(memo_, 6);
     }
     if (message.TrailingIcon > 0)
-        content->addWidget(NewEmojiLabel(message.TrailingIcon, false, "trailingEmoji", box_));
+        parts_.Add(NewEmojiLabel(message.TrailingIcon, false, "trailingEmoji", box_));
     if (page_.Interactive) AddOptions(box_);
 }
 
-tQvPanel* NewQuoteBox(const MessagePage& page, int32_t replyTo, QWidget* parent) {
-    if (replyTo <= 0 || page.Messages == nullptr) return nullptr;
+namespace {
+
+// The quote's panel and its parts from the top; null when the answered
+// message is not in the block.
+struct QuoteParts {
+    tQvPanel* Panel = nullptr;
+    std::vector<QWidget*> Parts;
+};
+
+QuoteParts BuildQuote(const MessagePage& page, int32_t replyTo, QWidget* parent) {
+    QuoteParts quote;
+    if (replyTo <= 0 || page.Messages == nullptr) return quote;
     int32_t quotedIndex = -1;
     const tKovraMensagemIndividual* quoted = page.Messages->FindMessage(replyTo, &quotedIndex);
-    if (quoted == nullptr) return nullptr;
-    auto* quote = new tQvPanel(qvpnEst20Normal, parent);
-    quote->setObjectName("quote");
-    quote->SetEdge(qvpnEdgeSolid);
-    auto* layout = new QVBoxLayout(quote);
-    layout->setContentsMargins(6, 2, 6, 2);
-    layout->setSpacing(0);
-    layout->addWidget(
-        NewLabel(AuthorLine(page.Users, quoted->Author), -2, true, "quoteAuthor", quote));
-    layout->addWidget(
-        NewLabel(DateLine(*quoted, quotedIndex, " - "), -2, false, "quoteDate", quote));
+    if (quoted == nullptr) return quote;
+    auto* panel = new tQvPanel(qvpnEst20Normal, parent);
+    panel->setObjectName("quote");
+    panel->SetEdge(qvpnEdgeSolid);
+    panel->setProperty("replyTo", replyTo);
+    quote.Panel = panel;
+    quote.Parts.push_back(
+        NewLabel(AuthorLine(page.Users, quoted->Author), -2, true, "quoteAuthor", panel));
+    quote.Parts.push_back(
+        NewLabel(DateLine(*quoted, quotedIndex, " - "), -2, false, "quoteDate", panel));
     if (quoted->LeadingIcon > 0)
-        layout->addWidget(NewEmojiLabel(quoted->LeadingIcon, true, "quoteLeading", quote));
+        quote.Parts.push_back(NewEmojiLabel(quoted->LeadingIcon, true, "quoteLeading", panel));
     if (!Trim(quoted->FileLink).empty())
-        layout->addWidget(NewLabel(quoted->FileLink, -2, true, "quoteLink", quote));
+        quote.Parts.push_back(NewLabel(quoted->FileLink, -2, true, "quoteLink", panel));
     const std::string text = QuoteText(quoted->Text);
     if (!text.empty()) {
-        QLabel* label = NewLabel(text, -2, false, "quoteText", quote);
+        QLabel* label = NewLabel(text, -2, false, "quoteText", panel);
         label->setMaximumHeight(kQuoteTextHeight);
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        layout->addWidget(label);
+        quote.Parts.push_back(label);
     }
     if (quoted->LeadingIcon <= 0 && quoted->TrailingIcon > 0)
-        layout->addWidget(NewEmojiLabel(quoted->TrailingIcon, true, "quoteTrailing", quote));
-    quote->setProperty("replyTo", replyTo);
+        quote.Parts.push_back(NewEmojiLabel(quoted->TrailingIcon, true, "quoteTrailing", panel));
     return quote;
+}
+
+}  // namespace
+
+tQvPanel* NewQuoteBox(const MessagePage& page, int32_t replyTo, QWidget* parent) {
+    const QuoteParts quote = BuildQuote(page, replyTo, parent);
+    if (quote.Panel == nullptr) return nullptr;
+    auto* layout = new QVBoxLayout(quote.Panel);
+    layout->setContentsMargins(kQuoteMargins.left() - 1, kQuoteMargins.top() - 1,
+                               kQuoteMargins.right() - 1, kQuoteMargins.bottom() - 1);
+    layout->setSpacing(0);
+    for (QWidget* part : quote.Parts)
+        layout->addWidget(part);
+    return quote.Panel;
 }
 
 void tKovraObjVisualPanelPrincipal::AddQuote(QWidget* box,
                                              const tKovraMensagemIndividual& message) {
-    tQvPanel* quote = NewQuoteBox(page_, message.ReplyTo, box);
-    if (quote == nullptr) return;
-    if (page_.Interactive) {
-        for (QWidget* child : quote->findChildren<QWidget*>()) {
-            child->setCursor(Qt::PointingHandCursor);
-            child->installEventFilter(this);
+    const QuoteParts quote = BuildQuote(page_, message.ReplyTo, box);
+    if (quote.Panel == nullptr) return;
+    PartStack& inner = parts_.AddPanel(quote.Panel, kQuoteMargins, 10);
+    for (QWidget* part : quote.Parts) {
+        inner.Add(part);
+        if (page_.Interactive) {
+            part->setCursor(Qt::PointingHandCursor);
+            part->installEventFilter(this);
         }
     }
-    static_cast<QVBoxLayout*>(box->layout())->addSpacing(10);
-    box->layout()->addWidget(quote);
 }
 
 void tKovraObjVisualPanelPrincipal::AddAttachments(QWidget* box,
@@ -225,39 +234,34 @@ void tKovraObjVisualPanelPrincipal::AddAttachments(QWidget* box,
             DownloadAttachment(list->indexOfTopLevelItem(item));
         });
     }
-    static_cast<QVBoxLayout*>(box->layout())->addSpacing(10);
-    box->layout()->addWidget(list);
+    parts_.Add(list, 10);
 }
 
 void tKovraObjVisualPanelPrincipal::AddOptions(QWidget* box) {
     auto* bar = new QWidget(box);
     bar->setFixedHeight(24);
-    auto* layout = new QHBoxLayout(bar);
-    layout->setContentsMargins(0, 2, 0, 2);
-    layout->setSpacing(4);
+    int left = 0;
     if (!page_.Archived && !page_.NoNew) {
         auto* reply = new QToolButton(bar);
         reply->setObjectName("reply");
-        reply->setFixedSize(20, 20);
+        reply->setGeometry(left, 2, 20, 20);
         reply->setIcon(PictureByName("BLUE_COMENTARIO", 16));
         reply->setToolTip("Responder");
         connect(reply, &QToolButton::clicked, this, [this] {
             if (page_.Reply) page_.Reply(number_);
         });
-        layout->addWidget(reply);
+        left += 20 + 4;
     }
     readers_ = new QToolButton(bar);
     readers_->setObjectName("readers");
-    readers_->setFixedSize(60, 20);
+    readers_->setGeometry(left, 2, 60, 20);
     readers_->setIcon(PictureByName("BLUE_USUARIOS", 16));
     readers_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     connect(readers_, &QToolButton::clicked, this, [this] {
         const std::string text = ReadersText();
         if (!text.empty()) ShowInformation(text);
     });
-    layout->addWidget(readers_);
-    layout->addStretch();
-    box->layout()->addWidget(bar);
+    parts_.Add(bar);
 }
 
 std::string tKovraObjVisualPanelPrincipal::ReadersText() {
@@ -285,9 +289,23 @@ void tKovraObjVisualPanelPrincipal::RefreshStatus() {
     }
 }
 
-void tKovraObjVisualPanelPrincipal::Fit(int l, int m) {
-    if (status_ != nullptr) status_->setFixedWidth(l);
-    if (box_ != nullptr) box_->setFixedWidth(m);
+int tKovraObjVisualPanelPrincipal::Fit(int l, int m, int width) {
+    if (box_ == nullptr) return kTopSpace;
+    const int statusLeft = own_ ? width - l - m : 0;
+    statusPicture_->move(statusLeft + (l - kStatusPicture) / 2, kTopSpace + kStatusPictureTop);
+    if (m != fittedM_) {
+        boxHeight_ = parts_.Place(kBoxMargins.left(), kBoxMargins.top(),
+                                  std::max(0, m - kBoxMargins.left() - kBoxMargins.right())) +
+                     kBoxMargins.top() + kBoxMargins.bottom();
+        fittedM_ = m;
+    }
+    box_->setGeometry(statusLeft + l, kTopSpace, m, boxHeight_);
+    return kTopSpace + std::max(kStatusHeight, boxHeight_);
+}
+
+void tKovraObjVisualPanelPrincipal::ForgetMeasures() {
+    parts_.Forget();
+    fittedM_ = -1;
 }
 
 void tKovraObjVisualPanelPrincipal::Highlight(bool on) {
@@ -302,7 +320,19 @@ void tKovraObjVisualPanelPrincipal::Highlight(bool on) {
     update();
 }
 
+// A selectable label lays its text out as a document, several times slower to
+// measure than plain text: the text becomes selectable once the pointer is
+// over it, before any click can select.
+void tKovraObjVisualPanelPrincipal::MakeTextSelectable() {
+    memo_->removeEventFilter(this);
+    memo_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+}
+
 bool tKovraObjVisualPanelPrincipal::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == memo_) {
+        if (event->type() == QEvent::Enter) MakeTextSelectable();
+        return tQvPanel::eventFilter(watched, event);
+    }
     if (event->type() != QEvent::MouseButtonRelease) return tQvPanel::eventFilter(watched, event);
     const QString name = watched->objectName();
     if (name == "leadingEmoji" || name == "fileLink") {

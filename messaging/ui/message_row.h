@@ -13,6 +13,7 @@
 #include <functional>
 #include <string>
 
+#include "messaging/ui/part_stack.h"
 #include "uikit/qv_panel.h"
 
 class QLabel;
@@ -51,8 +52,12 @@ class tKovraObjVisualPanelPrincipal : public tQvPanel {
     int32_t Index() const { return index_; }
     int32_t Number() const { return number_; }
     bool Own() const { return own_; }
-    // Widths of the status column and of the box.
-    void Fit(int l, int m);
+    // Places the status column (width l) and the box (width m) on a row of
+    // that width; answers the row's height. The parts are measured again
+    // only when m changed.
+    int Fit(int l, int m, int width);
+    // The next Fit measures every part again (the font or style changed).
+    void ForgetMeasures();
     // The status picture and the readers button, after the readings changed.
     void RefreshStatus();
     void Highlight(bool on);
@@ -68,16 +73,20 @@ class tKovraObjVisualPanelPrincipal : public tQvPanel {
     void AddOptions(QWidget* box);
     void DownloadAttachment(int row);
     std::string ReadersText();
+    void MakeTextSelectable();
 
     const MessagePage& page_;
     int32_t index_;
     int32_t number_ = 0;
     bool own_ = false;
     bool highlighted_ = false;
-    QWidget* status_ = nullptr;
     QLabel* statusPicture_ = nullptr;
     tQvPanel* box_ = nullptr;
     QToolButton* readers_ = nullptr;
+    QLabel* memo_ = nullptr;
+    PartStack parts_;
+    int fittedM_ = -1;
+    int boxHeight_ = 0;
 };
 
 // The leading and trailing emojis: a 44-pixel area with the 32 by 32 picture

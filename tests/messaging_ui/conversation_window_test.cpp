@@ -196,6 +196,98 @@ TEST_F(ConversationWindowTest, PostsTextWithEmojisAndAReplyWithItsQuote) {
     EXPECT_EQ(reply->findChild<QLabel*>("text"), nullptr);
 }
 
+// A reply: a click on its quote goes to the answered message; its own text
+// is selectable once the pointer is over it and a drag on it selects instead
+// of going anywhere.
+TEST_F(ConversationWindowTest, AQuoteGoesToItsMessageAndTheTextUnderThePointerSelects) {
+    WindowDesk& daniel = Desk(kDaniel);
+    Open(daniel, daniel.station.Messages());
+    const int32_t first = record_header::Id(conversation->Messages().At(0));
+    ASSERT_GT(conversation->Post(
+                  [](tKovraMensagemIndividual& m) {
+                      m.Text = "Conferido, segue a folha corrigida.";
+                      return true;
+                  },
+                  first),
+              0);
+    manager()->GoPage(Manager::Go::kLast, true);
+    tKovraObjVisualPanelPrincipal* reply = frame()->RowOf(3);
+    ASSERT_NE(reply, nullptr);
+    auto* text = reply->findChild<QLabel*>("text");
+    ASSERT_NE(text, nullptr);
+
+    QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), text->mapToGlobal(QPointF(2, 2)));
+    QApplication::sendEvent(text, &enter);
+    EXPECT_TRUE(text->textInteractionFlags() & Qt::TextSelectableByMouse);
+    const int middle = text->height() / 2 - 2;
+    QTest::mousePress(text, Qt::LeftButton, {}, QPoint(1, middle));
+    QTest::mouseMove(text, QPoint(text->width() - 2, middle));
+    QTest::mouseRelease(text, Qt::LeftButton, {}, QPoint(text->width() - 2, middle));
+    QTest::qWait(50);
+    EXPECT_FALSE(text->selectedText().isEmpty());
+    for (tKovraObjVisualPanelPrincipal* row : frame()->Rows())
+        EXPECT_FALSE(row->Highlighted()) << row->Index();
+
+    auto* quoted = reply->findChild<QLabel*>("quoteText");
+    ASSERT_NE(quoted, nullptr);
+    QTest::mouseClick(quoted, Qt::LeftButton);
+    QTest::qWait(50);
+    EXPECT_TRUE(frame()->RowOf(0)->Highlighted());
+}
+
+// Rows are placed by hand: at any width, and after the font changed, they
+// stack one pixel apart, the status column and the box take the measures of
+// the view's width (own boxes at the right), every part shows whole, and the
+// page is exactly as wide as the view beside the scroll bar.
+TEST_F(ConversationWindowTest, RowsFollowTheWidthOfTheView) {
+    WindowDesk& daniel = Desk(kDaniel);
+    Workstation& ana = Add(kAna);
+    SectionLoader& list = daniel.station.OpenSection(daniel.station.Messages());
+    conversation = std::make_unique<tKovraGerenteConversa>(&daniel.station.client);
+    conversation->SetConversation(list.FullList().Entry(0));
+    posts = 3;
+    PostFrom(ana,
+             "Uma linha longa que se parte em mais de uma linha quando a janela fica estreita");
+    Open(daniel, daniel.station.Messages());
+    struct Case {
+        int width, height;
+        bool spaced;  // the letters twice as far apart
+    };
+    for (const Case& c : {Case{1200, 900, false}, Case{420, 700, false}, Case{900, 340, false},
+                          Case{640, 2000, false}, Case{640, 700, true}}) {
+        SCOPED_TRACE(testing::Message()
+                     << c.width << "x" << c.height << (c.spaced ? " spaced" : ""));
+        form->resize(c.width, c.height);
+        if (c.spaced) {
+            QFont spaced = form->font();
+            spaced.setLetterSpacing(QFont::PercentageSpacing, 200);
+            form->setFont(spaced);
+        }
+        QApplication::processEvents();
+        QWidget* view = frame()->viewport();
+        QWidget* page = frame()->widget();
+        EXPECT_EQ(page->width(), view->width());
+        EXPECT_EQ(frame()->verticalScrollBar()->isVisible(), page->height() > view->height());
+        const MessageMeasures measures = MeasuresForWidth(view->width());
+        int top = 0;
+        for (tKovraObjVisualPanelPrincipal* row : frame()->Rows()) {
+            EXPECT_EQ(row->y(), top);
+            EXPECT_EQ(row->width(), view->width());
+            top = row->y() + row->height() + 1;
+            auto* box = row->findChild<QWidget*>("box");
+            EXPECT_EQ(box->width(), measures.M);
+            EXPECT_EQ(box->x(), row->Own() ? row->width() - measures.M : measures.L);
+            EXPECT_LE(box->geometry().bottom(), row->height() - 1);
+            for (QLabel* label : box->findChildren<QLabel*>()) {
+                if (!label->wordWrap() || label->maximumHeight() < QWIDGETSIZE_MAX) continue;
+                EXPECT_EQ(label->height(), label->heightForWidth(label->width()))
+                    << label->objectName().toStdString();
+            }
+        }
+        EXPECT_GE(page->height(), top - 1 + 10);
+    }
+}
+
 TEST_F(ConversationWindowTest, AnEmptyTextMessageIsRefusedAndTheDialogStays) {
     WindowDesk& daniel = Desk(kDaniel);
     Open(daniel, daniel.station.Messages());
