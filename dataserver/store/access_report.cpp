@@ -15,9 +15,10 @@ namespace kovra::server {
 
 namespace {
 
+// The accented letter ends its own literal: a hex escape would take the "b".
 constexpr const char* kDepartments[] = {"1 Pessoal", "2 Fiscal",
-                                        "3 Cont\xE1"
-                                        "bil"};
+                                        ("3 Cont\xE1"
+                                         "bil")};
 
 std::string YesNo(bool value) {
     return value ? "yes" : "no";
