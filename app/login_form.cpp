@@ -25,24 +25,13 @@
 #include "uikit/design_pixels.h"
 #include "uikit/form_geometry.h"
 #include "uikit/grade_vt.h"
+#include "uikit/picture_button.h"
 #include "uikit/pictures.h"
 #include "uikit/qt_progress.h"
 #include "uikit/qt_text.h"
 #include "uikit/qv_panels_manager.h"
 
 namespace kovra {
-
-namespace {
-
-QPushButton* DialogButton(const char* name, const QString& caption, const char* picture,
-                          QWidget* parent) {
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(name);
-    button->setIcon(PictureByName(picture, 24));
-    return button;
-}
-
-}  // namespace
 
 // ---- User panel ---------------------------------------------------------------
 
@@ -134,9 +123,9 @@ TKovraUsuarioLogInForm::TKovraUsuarioLogInForm(KovraProgram& program, QWidget* p
     companies_ = new TKovraUsuarioLogadoEmpresasFrame(companiesPanel);
     companiesLayout->addWidget(companies_);
     layout->addWidget(host, 1);
-    cancel_ = DialogButton("Cancelar", "&Cancelar", "BLUE_X", this);
-    select_ =
-        DialogButton("SelecionarEmpresa", "&Selecionar Empresa", "BLUE_SETADUPLADIREITA", this);
+    cancel_ = PictureButton("Cancelar", "&Cancelar", "BLUE_X", this, 24);
+    select_ = PictureButton("SelecionarEmpresa", "&Selecionar Empresa", "BLUE_SETADUPLADIREITA",
+                            this, 24);
     select_->setLayoutDirection(Qt::RightToLeft);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(cancel_);
@@ -278,9 +267,9 @@ TKovraUsuarioSelecionaEmpresaForm::TKovraUsuarioSelecionaEmpresaForm(tKovraUsuar
     layout->addWidget(companies_, 1);
     progressBar_ = new QProgressBar(this);
     progressBar_->setObjectName("BarraProgresso");
-    select_ = DialogButton("SelecionarEmpresa", "&Selecionar Empresa", "BLUE_CHECKED", this);
+    select_ = PictureButton("SelecionarEmpresa", "&Selecionar Empresa", "BLUE_CHECKED", this, 24);
     select_->setDefault(true);
-    cancel_ = DialogButton("Cancelar", "&Cancelar", "BLUE_X", this);
+    cancel_ = PictureButton("Cancelar", "&Cancelar", "BLUE_X", this, 24);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(progressBar_, 1);
     buttons->addWidget(select_);

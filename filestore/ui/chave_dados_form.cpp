@@ -19,6 +19,7 @@
 #include "uikit/colour_apply.h"
 #include "uikit/colour_mapping.h"
 #include "uikit/form_geometry.h"
+#include "uikit/picture_button.h"
 #include "uikit/pictures.h"
 #include "uikit/qt_text.h"
 
@@ -65,19 +66,7 @@ Self::tKovraQdArqDivChaveDadosForm(FileStoreWindowContext& context,
     textLabel->setBuddy(mensagem_);
     form->addRow(textLabel, mensagem_);
     body->addLayout(form, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    auto* ok = new QPushButton("&Ok", this);
-    ok->setObjectName("ok");
-    ok->setIcon(PictureByName("BLUE_CHECKED", 16));
-    auto* cancel = new QPushButton("&Cancelar", this);
-    cancel->setObjectName("cancelar");
-    cancel->setIcon(PictureByName("BLUE_X", 16));
-    connect(ok, &QPushButton::clicked, this, &Self::accept);
-    connect(cancel, &QPushButton::clicked, this, &Self::reject);
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    body->addLayout(buttons);
+    body->addLayout(OkCancelRow(this, "cancelar"));
     layout->addLayout(body, 1);
     ApplyPadraoCor(this, true, 0, nullptr, 2);
     RememberFormGeometry(*this);

@@ -8,11 +8,12 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "filestore/idf_validation.h"
+#include "filestore/ui/form_fields.h"
 #include "filestore/ui/subject_choice.h"
 #include "foundation/file_store_codes.h"
 #include "foundation/message_port.h"
@@ -27,26 +28,11 @@ namespace {
 
 using Self = TQdArqDivIdfDadosForm;
 
-QLineEdit* DigitsEdit(int digits, const char* name, QWidget* parent) {
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(name);
-    edit->setMaxLength(digits);
-    edit->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QString("[0-9]{0,%1}").arg(digits)), edit));
-    return edit;
-}
-
-QComboBox* CodeList(const tMovListaIDs& codes, const char* name, int32_t code, QWidget* parent) {
-    auto* list = new QComboBox(parent);
-    list->setObjectName(name);
-    for (int i = 1; i <= codes.Count(); ++i)
-        list->addItem(ToQString(codes.NodeAt(i)->Text), codes.NodeAt(i)->Id);
+// The list on the record's code, on its first entry when the code is unknown.
+QComboBox* CodeListOn(const tMovListaIDs& codes, const char* name, int32_t code, QWidget* parent) {
+    QComboBox* list = CodeList(codes, name, parent);
     list->setCurrentIndex(std::max(0, list->findData(code)));
     return list;
-}
-
-int32_t NumberOf(const QLineEdit* edit) {
-    return IntFromText(FromQString(edit->text()));
 }
 
 void AddRow(QFormLayout* form, const char* caption, QWidget* field, QWidget* parent) {
@@ -92,13 +78,13 @@ Self::TQdArqDivIdfDadosForm(const tBlocoRegQdArquivosDiversosIdf& identifiers,
         "da \"Descri\xE7\xE3o\")",
         nomeAmigavel_, this);
     departamento_ =
-        CodeList(tIDsArqDivDepto::Instance(), "departamento", record_.Departamento, this);
+        CodeListOn(tIDsArqDivDepto::Instance(), "departamento", record_.Departamento, this);
     departamento_->setEnabled(including_);
     AddRow(form, "Departamento", departamento_, this);
-    periodicidade_ =
-        CodeList(tIDsArqDivPeriodicidade::Instance(), "periodicidade", record_.Periodicidade, this);
+    periodicidade_ = CodeListOn(tIDsArqDivPeriodicidade::Instance(), "periodicidade",
+                                record_.Periodicidade, this);
     AddRow(form, "Periodicidade", periodicidade_, this);
-    grupo_ = CodeList(tIDsArqDivGrupo::Instance(), "grupo", record_.Grupo, this);
+    grupo_ = CodeListOn(tIDsArqDivGrupo::Instance(), "grupo", record_.Grupo, this);
     AddRow(form, "Grupo Especial", grupo_, this);
     assunto_ = DigitsEdit(10, "assunto", this);
     if (record_.AssuntoId != 0) assunto_->setText(QString::number(record_.AssuntoId));

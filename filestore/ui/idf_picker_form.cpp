@@ -16,6 +16,7 @@
 #include "uikit/colour_mapping.h"
 #include "uikit/form_geometry.h"
 #include "uikit/grade_vt.h"
+#include "uikit/picture_button.h"
 #include "uikit/pictures.h"
 #include "uikit/qt_text.h"
 
@@ -87,19 +88,7 @@ TQdArqDivIdfPickerForm::TQdArqDivIdfPickerForm(tBlocoRegQdArquivosDiversosIdf& i
     grid_->Model().IconsColor = ToQColor(PadraoCor().Environment(0).Read(cor::Icon));
     grid_->Bind(identifiers_);
     layout->addWidget(grid_, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    auto* ok = new QPushButton("&Ok", this);
-    ok->setObjectName("ok");
-    ok->setIcon(PictureByName("BLUE_CHECKED", 16));
-    auto* cancel = new QPushButton("&Cancelar", this);
-    cancel->setObjectName("cancelar");
-    cancel->setIcon(PictureByName("BLUE_X", 16));
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    layout->addLayout(buttons);
+    layout->addLayout(OkCancelRow(this, "cancelar"));
     grid_->Refresh();
     Select(code);
     ApplyPadraoCor(this, false, 0, nullptr, 0);

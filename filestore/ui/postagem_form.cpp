@@ -17,6 +17,7 @@
 #include "foundation/message_port.h"
 #include "uikit/colour_apply.h"
 #include "uikit/form_geometry.h"
+#include "uikit/picture_button.h"
 #include "uikit/pictures.h"
 #include "uikit/qt_text.h"
 
@@ -26,13 +27,6 @@ namespace {
 
 using Self = TQdArqDivPostagemForm;
 namespace fs = std::filesystem;
-
-QPushButton* Button(const char* caption, const char* name, const char* picture, QWidget* parent) {
-    auto* button = new QPushButton(ToQString(caption), parent);
-    button->setObjectName(name);
-    button->setIcon(PictureByName(picture, 16));
-    return button;
-}
 
 QLabel* StepLabel(const char* caption, const char* name, QWidget* parent) {
     auto* label = new QLabel(ToQString(caption).replace('\r', '\n'), parent);
@@ -84,7 +78,7 @@ Self::TQdArqDivPostagemForm(FileStoreWindowContext& context,
 QWidget* Self::BuildFileSelection() {
     auto* page = new QWidget(this);
     auto* layout = new QVBoxLayout(page);
-    auto* select = Button("&Selecionar Arquivo", "selecionarArquivo", "BLUE_PROCURAR", page);
+    auto* select = PictureButton("selecionarArquivo", "&Selecionar Arquivo", "BLUE_PROCURAR", page);
     connect(select, &QPushButton::clicked, this, &Self::ChooseFile);
     layout->addWidget(select, 0, Qt::AlignLeft);
     informacao_ = new QLabel(page);
@@ -97,7 +91,7 @@ QWidget* Self::BuildFileSelection() {
 
 void Self::BuildSteps(QWidget* fileSelection) {
     auto* layout = new QVBoxLayout(this);
-    auto* cancel = Button("&Cancelar", "cancelar", "BLUE_X", this);
+    auto* cancel = PictureButton("cancelar", "&Cancelar", "BLUE_X", this);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     auto* buttons = new QHBoxLayout;
     if (kind_ == Kind::kChangeUpload) {
@@ -105,7 +99,7 @@ void Self::BuildSteps(QWidget* fileSelection) {
         body->addWidget(fileSelection);
         body->addWidget(panel_, 1);
         layout->addLayout(body, 1);
-        auto* ok = Button("&Ok", "ok", "BLUE_CHECKED", this);
+        auto* ok = PictureButton("ok", "&Ok", "BLUE_CHECKED", this);
         ok->setDefault(true);
         connect(ok, &QPushButton::clicked, this, &Self::Store);
         buttons->addStretch();
@@ -124,8 +118,8 @@ void Self::BuildSteps(QWidget* fileSelection) {
     pages_->addWidget(fileSelection);
     pages_->addWidget(panel_);
     layout->addWidget(pages_, 1);
-    retornar_ = Button("&Retornar", "retornar", "BLUE_SETADUPLAESQUERDA", this);
-    continuar_ = Button("C&ontinuar", "continuar", "BLUE_SETADUPLADIREITA", this);
+    retornar_ = PictureButton("retornar", "&Retornar", "BLUE_SETADUPLAESQUERDA", this);
+    continuar_ = PictureButton("continuar", "C&ontinuar", "BLUE_SETADUPLADIREITA", this);
     continuar_->setDefault(true);
     connect(retornar_, &QPushButton::clicked, this, &Self::Back);
     connect(continuar_, &QPushButton::clicked, this, &Self::Continue);

@@ -6,10 +6,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QRegularExpressionValidator>
 #include <QToolButton>
 
 #include "filestore/store_validation.h"
+#include "filestore/ui/form_fields.h"
 #include "filestore/ui/subject_choice.h"
 #include "foundation/file_store_codes.h"
 #include "foundation/number_text.h"
@@ -23,15 +23,6 @@ namespace {
 
 using Self = TQdArqDivStoreDadosPanel;
 
-QLineEdit* DigitsEdit(int digits, const char* name, QWidget* parent) {
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(name);
-    edit->setMaxLength(digits);
-    edit->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QString("[0-9]{0,%1}").arg(digits)), edit));
-    return edit;
-}
-
 QLineEdit* TextEdit(int limit, const char* name, QWidget* parent) {
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(name);
@@ -39,23 +30,8 @@ QLineEdit* TextEdit(int limit, const char* name, QWidget* parent) {
     return edit;
 }
 
-QComboBox* CodeList(const tMovListaIDs& codes, const char* name, QWidget* parent) {
-    auto* list = new QComboBox(parent);
-    list->setObjectName(name);
-    for (int i = 1; i <= codes.Count(); ++i) {
-        const tRegIDs* row = codes.NodeAt(i);
-        list->addItem(ToQString(row->Text), row->Id);
-    }
-    list->setEnabled(false);
-    return list;
-}
-
 QString Number(int32_t value) {
     return value != 0 ? QString::number(value) : QString();
-}
-
-int32_t NumberOf(const QLineEdit* edit) {
-    return IntFromText(FromQString(edit->text()));
 }
 
 void SelectCode(QComboBox* list, int32_t code) {
@@ -90,8 +66,10 @@ void Self::Build() {
     idRow->addStretch();
     form->addRow(Label("Identificador do Tipo do Arquivo", identificador_, this), idRow);
     departamento_ = CodeList(tIDsArqDivDepto::Instance(), "departamento", this);
+    departamento_->setEnabled(false);
     form->addRow(Label("Departamento", departamento_, this), departamento_);
     grupo_ = CodeList(tIDsArqDivGrupo::Instance(), "grupo", this);
+    grupo_->setEnabled(false);
     form->addRow(Label("Grupo Especial", grupo_, this), grupo_);
     descricao_ = TextEdit(100, "descricao", this);
     descricao_->setReadOnly(true);

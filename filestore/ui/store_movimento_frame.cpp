@@ -18,6 +18,7 @@
 #include "foundation/text_rules.h"
 #include "uikit/colour_mapping.h"
 #include "uikit/grade_vt.h"
+#include "uikit/picture_button.h"
 #include "uikit/pictures.h"
 #include "uikit/qt_text.h"
 
@@ -33,13 +34,6 @@ constexpr int32_t kColumnSortModes[] = {
     Store::kByArquivoId,   Store::kByDescricao,    Store::kByDescricaoAux, Store::kByReferenciaAux,
     Store::kByReference,   Store::kByDepartamento, Store::kByPosting,      Store::kByUsuarioId,
     Store::kByUsuarioNome, Store::kByGrupo,        Store::kByFileName};
-
-QPushButton* Button(const char* caption, const char* name, const char* picture, QWidget* parent) {
-    auto* button = new QPushButton(ToQString(caption), parent);
-    button->setObjectName(name);
-    button->setIcon(PictureByName(picture, 16));
-    return button;
-}
 
 std::string PostingText(double when) {
     return DateText(false, when) + "  " + TimeTextMs(when);
@@ -69,10 +63,10 @@ Self::TBlocoRegQdArquivosDiversosStoreMovimentoFrame(Store& store, int environme
     layout->addWidget(pages_, 1);
 
     auto* buttons = new QHBoxLayout;
-    alterarUpload_ = Button("Alterar &Upload", "alterarUpload", "BLUE_UPLOAD", this);
-    download_ = Button("&Download", "download", "BLUE_DOWNLOAD", this);
-    copiarChave_ = Button("Copiar C&have", "copiarChave", "BLUE_CHAVE", this);
-    gerarAnuncio_ = Button("Gerar An\xFAncio", "gerarAnuncio", "BLUE_ANUNCIO", this);
+    alterarUpload_ = PictureButton("alterarUpload", "Alterar &Upload", "BLUE_UPLOAD", this);
+    download_ = PictureButton("download", "&Download", "BLUE_DOWNLOAD", this);
+    copiarChave_ = PictureButton("copiarChave", "Copiar C&have", "BLUE_CHAVE", this);
+    gerarAnuncio_ = PictureButton("gerarAnuncio", "Gerar An\xFAncio", "BLUE_ANUNCIO", this);
     for (QPushButton* button : {alterarUpload_, download_, copiarChave_, gerarAnuncio_})
         buttons->addWidget(button);
     buttons->addStretch();

@@ -12,6 +12,7 @@
 #include "foundation/message_port.h"
 #include "foundation/text_rules.h"
 #include "uikit/grade_vt.h"
+#include "uikit/picture_button.h"
 #include "uikit/pictures.h"
 #include "uikit/qt_text.h"
 
@@ -25,13 +26,6 @@ int32_t IndexOfRecord(const tBlocoDados& block, const void* record) {
     if (record == nullptr || block.RecordSize() <= 0) return -1;
     return static_cast<int32_t>((static_cast<const char*>(record) - block.Data()) /
                                 block.RecordSize());
-}
-
-QPushButton* Button(const char* name, const char* caption, const char* picture, QWidget* parent) {
-    auto* button = new QPushButton(ToQString(caption), parent);
-    button->setObjectName(name);
-    button->setIcon(PictureByName(picture, 16));
-    return button;
 }
 
 void FillIds(QComboBox* box, const tMovListaIDs& ids, int32_t last) {
@@ -108,9 +102,9 @@ tKovraAssuntoDadosForm::tKovraAssuntoDadosForm(tRegKovraAssunto& subject, bool i
     form->addRow(ToQString("Descri\xE7\xE3o"), text_);
     layout->addLayout(form);
     auto* buttons = new QHBoxLayout;
-    QPushButton* ok = Button("ok", "&Ok", "BLUE_CHECKED", this);
+    QPushButton* ok = PictureButton("ok", "&Ok", "BLUE_CHECKED", this);
     ok->setDefault(true);
-    QPushButton* cancel = Button("cancel", "&Cancelar", "BLUE_X", this);
+    QPushButton* cancel = PictureButton("cancel", "&Cancelar", "BLUE_X", this);
     buttons->addStretch(1);
     buttons->addWidget(ok);
     buttons->addWidget(cancel);
@@ -153,10 +147,10 @@ TKovraAssuntosForm::TKovraAssuntosForm(tBlocoRegKovraAssunto& subjects, QWidget*
     setWindowTitle(ToQString("Mensagens : Assuntos"));
     auto* layout = new QVBoxLayout(this);
     auto* bar = new QHBoxLayout;
-    QPushButton* include = Button("include", "&Incluir", "GVTIncluir", this);
-    QPushButton* change = Button("change", "&Alterar", "GVTAlterar", this);
-    QPushButton* remove = Button("delete", "&Excluir", "GVTExcluir", this);
-    QPushButton* refresh = Button("refresh", "A&tualizar", "GVTAtualizar", this);
+    QPushButton* include = PictureButton("include", "&Incluir", "GVTIncluir", this);
+    QPushButton* change = PictureButton("change", "&Alterar", "GVTAlterar", this);
+    QPushButton* remove = PictureButton("delete", "&Excluir", "GVTExcluir", this);
+    QPushButton* refresh = PictureButton("refresh", "A&tualizar", "GVTAtualizar", this);
     for (QPushButton* button : {include, change, remove, refresh})
         bar->addWidget(button);
     bar->addStretch(1);
@@ -249,8 +243,8 @@ tRegKovraAssunto ChooseSubject(tBlocoRegKovraAssunto& subjects, int32_t code, QW
     BindSubjectList(*grid, subjects);
     grid->OpMenu = true;
     auto* buttons = new QHBoxLayout;
-    QPushButton* ok = Button("ok", "&Ok", "BLUE_CHECKED", &form);
-    QPushButton* cancel = Button("cancel", "&Cancelar", "BLUE_X", &form);
+    QPushButton* ok = PictureButton("ok", "&Ok", "BLUE_CHECKED", &form);
+    QPushButton* cancel = PictureButton("cancel", "&Cancelar", "BLUE_X", &form);
     buttons->addStretch(1);
     buttons->addWidget(ok);
     buttons->addWidget(cancel);

@@ -16,6 +16,7 @@
 #include "messaging/section_manager.h"
 #include "messaging/ui/section_window_context.h"
 #include "uikit/grade_vt.h"
+#include "uikit/picture_button.h"
 #include "uikit/pictures.h"
 #include "uikit/qt_text.h"
 
@@ -27,13 +28,6 @@ const tRegKovraMensagemEncontrada* EntryOfRecord(const void* record) {
     const tRegKovraMensagemEncontrada* entry = nullptr;
     if (record != nullptr) std::memcpy(&entry, record, sizeof entry);
     return entry;
-}
-
-QPushButton* Button(const char* name, const char* caption, const char* picture, QWidget* parent) {
-    auto* button = new QPushButton(ToQString(caption), parent);
-    button->setObjectName(name);
-    button->setIcon(PictureByName(picture, 16));
-    return button;
 }
 
 // The found field's text with the matched part in bold.
@@ -82,9 +76,9 @@ TKovraProcuraForm::TKovraProcuraForm(tBlocoRegKovraMensagensEncontradas& found,
     result_ = new QLabel(this);
     result_->setObjectName("result");
     result_->setVisible(false);
-    ok_ = Button("ok", "&Ok", "BLUE_CHECKED", this);
+    ok_ = PictureButton("ok", "&Ok", "BLUE_CHECKED", this);
     ok_->setDefault(true);
-    QPushButton* cancel = Button("cancel", "&Cancelar", "BLUE_X", this);
+    QPushButton* cancel = PictureButton("cancel", "&Cancelar", "BLUE_X", this);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(ok_);
@@ -168,8 +162,8 @@ TKovraResultadoProcuraForm::TKovraResultadoProcuraForm(tBlocoRegKovraMensagensEn
     details_ = new QTextBrowser(this);
     details_->setObjectName("details");
     details_->setAccessibleName(ToQString("Mensagem"));
-    QPushButton* go = Button("go", "&Ir", "BLUE_CHECKED", this);
-    QPushButton* cancel = Button("cancel", "&Cancelar", "BLUE_X", this);
+    QPushButton* go = PictureButton("go", "&Ir", "BLUE_CHECKED", this);
+    QPushButton* cancel = PictureButton("cancel", "&Cancelar", "BLUE_X", this);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(go);
