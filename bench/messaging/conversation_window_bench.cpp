@@ -26,6 +26,7 @@
 #include <string>
 
 #include "bench/messaging/office_generator.h"
+#include "bench/messaging/window_desk.h"
 #include "dataclient/tcd.h"
 #include "dataclient/tests/temp_folder.h"
 #include "messaging/kovra_conversas_ctb.h"
@@ -44,6 +45,8 @@
 namespace {
 
 using namespace kovra;
+using bench::Desk;
+using bench::ResidentKib;
 using Clock = std::chrono::steady_clock;
 using Manager = tGerenteBlocoRegKovraMensagemIndividualFrame;
 
@@ -51,49 +54,10 @@ double Seconds(Clock::duration d) {
     return std::chrono::duration<double>(d).count();
 }
 
-long ResidentKib() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmRSS:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
-    }
-    return 0;
-}
-
 void Settle() {
     for (int i = 0; i < 3; ++i)
         QCoreApplication::processEvents();
 }
-
-// A workstation whose client the Qt event loop drives, as in the program.
-class Desk {
-  public:
-    explicit Desk(const testing_support::DataServerProcess& server) : bridge_(client) {
-        client.SetWorkingFolder(folder.Path());
-        client.Installation().AccessToken = server.Token();
-        std::ofstream(client.SettingsFile(), std::ios::binary)
-            << "SERVIDOR=127.0.0.1\r\nPORTA=" << server.Port() << "\r\n";
-        client.Activate();
-        QElapsedTimer clock;
-        clock.start();
-        while (!client.Accepted() && clock.elapsed() < 30000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        if (!client.Accepted()) throw std::runtime_error("the data server refused the client");
-        user.User.Key = UserKey(1);
-        user.User.Name = "LEITOR";
-        user.Departments = 7;
-        for (int32_t code = 1; code <= 12; ++code)
-            user.Companies.Add({code, "EMPRESA", "", ""});
-        user.CurrentCompany = {1, "EMPRESA", "", ""};
-    }
-
-    testing_support::TempFolder folder;
-    TCD client;
-    tKovraUsuarioLogado user;
-
-  private:
-    DataClientBridge bridge_;
-};
 
 struct Place {
     tBlocoRegKovraConversa* Table = nullptr;
