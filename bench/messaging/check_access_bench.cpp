@@ -74,18 +74,6 @@ void FillReader(tKovraUsuarioLogado& user) {
         user.Companies.Add({code, "EMPRESA", "", ""});
 }
 
-double NoOpRoundTrip(TCD& client, int times) {
-    tBlocoRegKovraConversasCtb sections(&client);
-    tBlocoRegKovraConversaLock& locks = *sections.Section(0)->ActiveLock;
-    locks.OpenLocks();
-    for (int i = 0; i < 50; ++i)
-        locks.GetInfo();
-    const auto start = Clock::now();
-    for (int i = 0; i < times; ++i)
-        locks.GetInfo();
-    return Seconds(Clock::now() - start) / times;
-}
-
 struct Figures {
     double Load = 0;
     double RoundTrip = 0;

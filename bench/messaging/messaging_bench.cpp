@@ -117,19 +117,6 @@ class Workstation {
     TCD client;
 };
 
-// The mean time of a request that does nothing: the table's information.
-double NoOpRoundTrip(TCD& client, int times) {
-    tBlocoRegKovraConversasCtb sections(&client);
-    tBlocoRegKovraConversaLock& locks = *sections.Section(0)->ActiveLock;
-    locks.OpenLocks();
-    for (int i = 0; i < 50; ++i)
-        locks.GetInfo();
-    const auto start = Clock::now();
-    for (int i = 0; i < times; ++i)
-        locks.GetInfo();
-    return Seconds(Clock::now() - start) / times;
-}
-
 // The mean time of opening one conversation's message table and leaving it
 // again (two requests), over the conversations of the first section: the
 // part of the load that the data server's table opening costs.

@@ -1,5 +1,6 @@
 #include "bench/messaging/office_generator.h"
 
+#include <chrono>
 #include <stdexcept>
 #include <string>
 
@@ -94,6 +95,18 @@ GeneratedOffice GenerateOffice(TCD& client, const OfficeShape& shape) {
     }
     made.Requests = client.RequestCounter() - before;
     return made;
+}
+
+double NoOpRoundTrip(TCD& client, int times) {
+    tBlocoRegKovraConversasCtb sections(&client);
+    tBlocoRegKovraConversaLock& locks = *sections.Section(0)->ActiveLock;
+    locks.OpenLocks();
+    for (int i = 0; i < 50; ++i)
+        locks.GetInfo();
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < times; ++i)
+        locks.GetInfo();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / times;
 }
 
 }  // namespace kovra

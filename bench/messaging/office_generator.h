@@ -2,7 +2,8 @@
 // Fills an empty office with conversations the way workstations make them:
 // each conversation record in its section table, its message table linked to
 // it, every message inserted there with the writer's reading (and, for half
-// of them, the reader's), as posting does.
+// of them, the reader's), as posting does; and the round trip the benchmarks
+// measure it against.
 
 #include <cstdint>
 
@@ -26,5 +27,9 @@ struct GeneratedOffice {
 // Spreads the conversations over the three sections (half, three tenths and
 // one fifth). Throws std::runtime_error when the server refuses a record.
 GeneratedOffice GenerateOffice(TCD& client, const OfficeShape& shape);
+
+// The mean time in seconds of a request that does nothing (a lock table's
+// information), over times requests after a warm-up.
+double NoOpRoundTrip(TCD& client, int times);
 
 }  // namespace kovra

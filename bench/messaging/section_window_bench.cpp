@@ -52,19 +52,6 @@ double Seconds(Clock::duration d) {
     return std::chrono::duration<double>(d).count();
 }
 
-// The mean time of a request that does nothing: the table's information.
-double NoOpRoundTrip(TCD& client, int times) {
-    tBlocoRegKovraConversasCtb sections(&client);
-    tBlocoRegKovraConversaLock& locks = *sections.Section(0)->ActiveLock;
-    locks.OpenLocks();
-    for (int i = 0; i < 50; ++i)
-        locks.GetInfo();
-    const auto start = Clock::now();
-    for (int i = 0; i < times; ++i)
-        locks.GetInfo();
-    return Seconds(Clock::now() - start) / times;
-}
-
 struct Load {
     double Seconds = 0;
     int32_t Requests = 0;
