@@ -66,6 +66,15 @@ std::string PrepareTls(asio::ssl::context& tls, const std::filesystem::path& cer
                         asio::ssl::context::no_sslv3 | asio::ssl::context::no_tlsv1 |
                         asio::ssl::context::no_tlsv1_1 | asio::ssl::context::single_dh_use,
                     error);
+    // TLS 1.2 with authenticated encryption only (no CBC suites); TLS 1.3
+    // offers nothing else.
+    constexpr const char* kAeadOnly =
+        "ECDHE-ECDSA-AES128-GCM-SHA256:ECDHE-RSA-AES128-GCM-SHA256:"
+        "ECDHE-ECDSA-AES256-GCM-SHA384:ECDHE-RSA-AES256-GCM-SHA384:"
+        "ECDHE-ECDSA-CHACHA20-POLY1305:ECDHE-RSA-CHACHA20-POLY1305";
+    if (SSL_CTX_set_cipher_list(tls.native_handle(), kAeadOnly) != 1) {
+        return "cannot restrict the TLS 1.2 cipher suites";
+    }
     if (tls.use_certificate_chain_file(certificateFile.string(), error)) {
         return "cannot use the certificate " + certificateFile.string() + ": " + error.message();
     }

@@ -19,11 +19,13 @@
 #include "dataserver/store/sqlite_db.h"
 #include "dataserver/tls_certificate.h"
 #include "dataserver/workstation_settings.h"
+#include "foundation/code_page.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace kovra::server;
+using kovra::Utf8Text;
 
 constexpr const char* kUsage =
     "usage: kovra-dataserver init [--demo] DIR\n"
@@ -108,8 +110,9 @@ int CheckAccess(const std::vector<std::string>& args) {
     }
     std::string error;
     const auto text = DescribeUserAccess(args[0], args[1], error, options);
-    if (!error.empty()) return Fail(error);
-    std::cout << text;
+    if (!error.empty()) return Fail(Utf8Text(error));
+    // The report is the system's cp1252 text; the terminal speaks UTF-8.
+    std::cout << Utf8Text(text);
     return 0;
 }
 
@@ -172,6 +175,9 @@ int Serve(const std::vector<std::string>& args) {
     limits.Access.FirstDelay = std::chrono::milliseconds(settings.LoginDelayMs);
     limits.Access.FileStoreUsers = settings.FileStoreUsers;
     limits.Access.FileStoreProfiles = settings.FileStoreProfiles;
+    for (const auto& name : {settings.TlsCertificate, settings.TlsKey}) {
+        if (!name.empty()) limits.ServerFiles.push_back(OfficeFile(dir, name));
+    }
     OfficeService service(dir, limits);
     DataServer server(
         settings,

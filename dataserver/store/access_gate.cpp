@@ -98,7 +98,8 @@ ReplyEnvelope AccessGate::Login(int session, const RequestEnvelope& request) {
         return LoginReply(request, "Login recusado: conex\xE3o sem TLS.\r", {});
     }
     const auto now = options_.Clock();
-    if (auto wait = throttle_.Wait(state.Address, now); wait.count() > 0) {
+    const std::string user = Trim(number);
+    if (auto wait = throttle_.Wait(state.Address, user, now); wait.count() > 0) {
         LogRefusal(state, number, "tried again too soon");
         return LoginReply(request, WaitMessage(wait), {});
     }
@@ -106,11 +107,11 @@ ReplyEnvelope AccessGate::Login(int session, const RequestEnvelope& request) {
     std::string work;
     auto messages = login_.Validate(number, params.Text("SDSENHA"), *access, work);
     if (!messages.empty()) {
-        throttle_.Failed(state.Address, now);
+        throttle_.Failed(state.Address, user, now);
         LogRefusal(state, number, "refused by the validation");
         return LoginReply(request, std::move(messages), {});
     }
-    throttle_.Succeeded(state.Address);
+    throttle_.Succeeded(user);
     state.Access = std::move(access);
     return LoginReply(request, {}, work);
 }

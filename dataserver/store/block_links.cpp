@@ -123,6 +123,10 @@ RecordBlockReply BlockCommands::FileName(const Call& call) {
     auto record = call.Table.ByHandle(handle);
     if (!record) return Status(call.Table, false, "Registro n\xE3o encontrado.");
     reply.Body = ExportRecordFile(call.Table, *record);
+    if (view_ != nullptr) {
+        if (auto mapped = registry_.Map(reply.Body); mapped.Ok())
+            view_->Exported(call.Session, mapped.Path);
+    }
     return reply;
 }
 

@@ -47,7 +47,16 @@ void CheckSideFiles(const std::filesystem::path& file) {
 }  // namespace
 
 BlockRegistry::BlockRegistry(std::filesystem::path root, RegistryLimits limits)
-    : root_(std::move(root)), limits_(limits) {}
+    : root_(std::move(root)), office_(root_), limits_(limits) {}
+
+MappedPath BlockRegistry::Map(std::string_view clientPath) {
+    auto mapped = MapClientPath(root_, clientPath, &names_);
+    if (mapped.Ok() && office_.ServerOwn(mapped.Path)) {
+        mapped.Path.clear();
+        mapped.Error = "Caminho inv\xE1lido: arquivo reservado do servidor.";
+    }
+    return mapped;
+}
 
 BlockRegistry::BlockRegistry(std::filesystem::path root, std::size_t idleTables)
     : BlockRegistry(std::move(root), RegistryLimits{idleTables}) {}

@@ -31,6 +31,7 @@
 #include "dataserver/store/block_table.h"
 #include "dataserver/store/event_queue.h"
 #include "dataserver/store/folder_names.h"
+#include "dataserver/store/office_map.h"
 #include "dataserver/store/path_mapper.h"
 #include "dataserver/store/record_files.h"
 
@@ -111,10 +112,12 @@ class BlockRegistry {
     void WriterClosed(const std::string& identity);
 
     // Client paths through the folder name cache; Changed tells the cache
-    // that something at `path` was created or removed.
-    MappedPath Map(std::string_view clientPath) {
-        return MapClientPath(root_, clientPath, &names_);
-    }
+    // that something at `path` was created or removed. The server's own
+    // files are refused here, whatever the spelling, for every command.
+    MappedPath Map(std::string_view clientPath);
+    // What each file of the office is.
+    OfficeMap& Office() { return office_; }
+    const OfficeMap& Office() const { return office_; }
     void Changed(const std::filesystem::path& path) { names_.Forget(path); }
     const FolderNames& Names() const { return names_; }
 
@@ -154,6 +157,7 @@ class BlockRegistry {
     void RemoveOwnedRecords(int session);
 
     std::filesystem::path root_;
+    OfficeMap office_;
     RegistryLimits limits_;
     // Open tables by identity ("MEM:" and the name, or "FILE:" and the file's
     // device and inode), and what is kept for each.

@@ -4,6 +4,7 @@
 // everything.
 #pragma once
 
+#include <filesystem>
 #include <string_view>
 #include <vector>
 
@@ -36,6 +37,8 @@ class BlockView {
     virtual const std::vector<BlockRecord>* Rows(int session, BlockTable& table, bool keyOrder) = 0;
     virtual bool Sees(int session, BlockTable& table, const BlockRecord& record) = 0;
     virtual bool SeesEvent(int session, BlockTable& table, const DataEvent& event) = 0;
+    // The session wrote a table's record into this record file.
+    virtual void Exported(int session, const std::filesystem::path& file) = 0;
 };
 
 }  // namespace kovra::server

@@ -1,15 +1,23 @@
 // The file rules of a server that checks access, for a logged-in session
 // (commands 39, 55, 56 and 69 to 72; the others work on files opened by
-// these):
-// - the file store's contents ("ARQUIVOSDIVERSOS\" + company in 4 digits)
-//   only of the user's companies, written only by the users the office lists
-//   for the file store;
-// - a conversation's files (attachments, message and reading tables, named
-//   "KovraConversaID_" + key) only for a conversation visible in the
-//   session's open section tables; archiving, by the author or with right
-//   71, also removes them once the record left the section;
-// - the archive folders of the sections ("Arquivadas") written only with
-//   right 71; the messaging folders may be created;
+// these), by what the office map says the file is:
+// - the server's own files: never (the registry refuses them for everyone);
+// - tables (sections, shared tables, stored-files tables): never through the
+//   file commands, only through the table commands and their rules; a
+//   conversation's message and reading tables are read only for a
+//   conversation visible to the user, written only when archiving (right 71,
+//   into the archive folder), and removed with the conversation by its
+//   author or by archiving;
+// - the file store's contents ("ARQUIVOSDIVERSOS\" + company) only of the
+//   user's companies, written only by the users the office lists for the
+//   file store;
+// - a conversation's other files (attachments) only for a conversation
+//   visible in the session's open section tables; archiving, by the author
+//   or with right 71, also removes them once the record left the section;
+// - record files read only by the session that exported them, written only
+//   into an archive folder with right 71;
+// - the archive folders of the sections written only with right 71; the
+//   messaging folders may be created;
 // - every other file (the office's configuration files) read-only.
 // A refused read answers as for an absent file; a refused write, an error
 // saying access was refused.
@@ -23,6 +31,7 @@
 #include "dataserver/store/access_gate.h"
 #include "dataserver/store/block_view.h"
 #include "dataserver/store/messaging_access.h"
+#include "dataserver/store/office_map.h"
 
 namespace kovra::server {
 
@@ -33,13 +42,20 @@ class FileAccess {
 
     static bool Handles(int command);
     static bool IsWrite(int command);
-    BlockView::Verdict Check(int session, int command, std::string_view path);
+    // `mapped`: the file as MapClientPath resolved it; `role`: what it is.
+    BlockView::Verdict Check(int session, int command, const std::filesystem::path& mapped,
+                             const FileRole& role);
 
   private:
     BlockView::Verdict FileStoreContent(const SessionAccess& access, bool write,
-                                        const std::string& upper);
-    BlockView::Verdict ConversationFile(int session, const SessionAccess& access, bool write,
-                                        std::string_view key);
+                                        const FileRole& role);
+    BlockView::Verdict ConversationTable(int session, const SessionAccess& access, int command,
+                                         const FileRole& role);
+    BlockView::Verdict ConversationFile(int session, const SessionAccess& access, int command,
+                                        const FileRole& role);
+    // Removing a conversation's files: the conversation's author, or a user
+    // with right 71 for its company.
+    static bool MayRemove(const SessionAccess& access, std::string_view key);
 
     const AccessGate& gate_;
     MessagingAccess& messaging_;

@@ -1,8 +1,10 @@
 #include "dataserver/store/messaging_access.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 
+#include "dataserver/store/beneath_root.h"
 #include "dataserver/store/block_table.h"
 #include "dataserver/store/file_store_access.h"
 #include "filestore/qd_arquivos_diversos_store.h"
@@ -24,21 +26,13 @@ constexpr int kReadingsChanged = 100;
 struct SectionName {
     std::string_view Table;
     std::string_view KeyPrefix;
-    std::string_view File;  // upper-cased, in the section's folder and its archive
 };
 
 constexpr std::array<SectionName, 3> kSections{{
-    {Sections::kMessages, "$CNV$", "KOVRACONVERSAS.DAT"},
-    {Sections::kNotifications, "$NTF$", "KOVRANOTIFICACOES.DAT"},
-    {Sections::kAnnouncements, "$ANC$", "KOVRAANUNCIOS.DAT"},
+    {Sections::kMessages, "$CNV$"},
+    {Sections::kNotifications, "$NTF$"},
+    {Sections::kAnnouncements, "$ANC$"},
 }};
-
-// The last part of a client path, upper-cased.
-std::string FileNameUpper(std::string_view clientFile) {
-    const auto slash = clientFile.find_last_of("\\/");
-    return UpperText(
-        std::string(slash == std::string_view::npos ? clientFile : clientFile.substr(slash + 1)));
-}
 
 bool IsSectionName(std::string_view upper) {
     for (const auto& section : kSections) {
@@ -46,18 +40,6 @@ bool IsSectionName(std::string_view upper) {
         if (upper.size() == section.Table.size() + Sections::kArchiveSuffix.size() &&
             upper.starts_with(section.Table) && upper.ends_with(Sections::kArchiveSuffix))
             return true;
-    }
-    return false;
-}
-
-// By its name or by its file: a section's file opened under another name is
-// still that section.
-bool IsSection(const BlockTable& table) {
-    if (IsSectionName(UpperText(table.Name()))) return true;
-    if (table.ClientFile().empty()) return false;
-    const std::string file = FileNameUpper(table.ClientFile());
-    for (const auto& section : kSections) {
-        if (file == section.File) return true;
     }
     return false;
 }
@@ -80,26 +62,13 @@ std::string ConversationKeyOf(std::string_view name) {
     return key;
 }
 
-std::string ConversationKeyOf(std::string_view name, std::string_view clientFile) {
-    std::string key = ConversationKeyOf(name);
-    if (!key.empty() || clientFile.empty()) return key;
-    const auto slash = clientFile.find_last_of("\\/");
-    return ConversationKeyOf(slash == std::string_view::npos ? clientFile
-                                                             : clientFile.substr(slash + 1));
-}
+constexpr int kLinkToParentKey = 113;
+constexpr int kChildInfo = 114;
 
-// A file-store table by its name, or by its file ("BREDAS\NNNN\" + the
-// store's file).
-int32_t FileStoreCompanyOf(std::string_view name, std::string_view clientFile) {
-    if (const int32_t company = FileStoreCompany(name); company > 0) return company;
-    const std::string upper = UpperText(std::string(clientFile));
-    const std::string file = UpperText(std::string(tBlocoRegQdArquivosDiversosStore::kTableFile));
-    if (!upper.ends_with("\\" + file)) return 0;
-    const std::string folder = upper.substr(0, upper.size() - file.size() - 1);
-    const auto slash = folder.find_last_of('\\');
-    const std::string digits = slash == std::string::npos ? folder : folder.substr(slash + 1);
-    if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos) return 0;
-    return FileStoreCompany(std::string(tBlocoRegQdArquivosDiversosStore::kTablePrefix) + digits);
+// Wiping, loading, deleting by keys, renumbering, removing the file.
+bool IsDestructive(int command) {
+    return command == 95 || command == 96 || command == 102 || command == 103 || command == 106 ||
+           command == 119;
 }
 
 bool IsWrite(int command) {
@@ -117,6 +86,7 @@ MessagingAccess::MessagingAccess(const AccessGate& gate, BlockRegistry& registry
     : gate_(gate), registry_(registry) {}
 
 void MessagingAccess::CloseSession(int session) {
+    exports_.erase(session);
     for (auto it = cache_.begin(); it != cache_.end();) {
         it = it->first.first == session ? cache_.erase(it) : std::next(it);
     }
@@ -133,11 +103,30 @@ const MessagingAccess::Kind& MessagingAccess::KindOf(const BlockTable& table) {
     }
     if (found == kinds_.end() && kinds_.size() >= kMaxKinds) kinds_.clear();
     Kind& kind = kinds_[&table];
+    kind = Kind{};
     kind.Name = table.Name();
     kind.ClientFile = table.ClientFile();
-    kind.Section = IsSection(table);
-    kind.SectionLock = IsSectionLock(UpperText(table.Name()));
-    kind.FileStoreCompany = FileStoreCompanyOf(table.Name(), table.ClientFile());
+    if (table.InMemory()) {
+        const std::string upper = UpperText(table.Name());
+        kind.Section = IsSectionName(upper);
+        for (const auto& section : kSections) {
+            if (kind.Section && upper.starts_with(section.Table)) {
+                kind.SectionPrefix = section.KeyPrefix;
+                kind.Archive = upper.size() != section.Table.size();
+            }
+        }
+        kind.SectionLock = IsSectionLock(upper);
+        kind.FileStoreCompany = FileStoreCompany(table.Name());
+        return kind;
+    }
+    const FileRole role = registry_.Office().Classify(table.File());
+    kind.Role = role.Kind;
+    kind.MessagingUsers = role.MessagingUsers;
+    kind.ConversationKey = role.ConversationKey;
+    kind.Section = role.Kind == FileKind::Section;
+    kind.SectionPrefix = role.SectionPrefix;
+    kind.Archive = role.Archive;
+    if (role.Kind == FileKind::FileStoreTable) kind.FileStoreCompany = role.Company;
     return kind;
 }
 
@@ -157,9 +146,12 @@ bool MessagingAccess::MayChange(const SessionAccess& access, const std::string& 
     return access.MayArchive && VisibleToUser(conversation, access.User);
 }
 
-bool MessagingAccess::MayCreate(const SessionAccess& access, const std::string& data) {
+bool MessagingAccess::MayCreate(const SessionAccess& access, const std::string& data,
+                                std::string_view prefix, std::string_view key) {
     tRegKovraConversa conversation = Conversation(data);
     if (Trim(conversation.Author) != access.UserKey) return false;
+    if (!key.empty() && !prefix.empty() && key != ConversationKey(prefix, conversation))
+        return false;
     if (access.User.Companies.IndexOfCode(conversation.Company.Code) < 0) return false;
     if (HasNoDepartmentBit(conversation.Department)) return true;
     // Seen by the rule as if someone else had opened it: his department too.
@@ -171,24 +163,55 @@ BlockView::Verdict MessagingAccess::MayEnter(int session, std::string_view table
                                              std::string_view clientFile) {
     const SessionAccess* access = gate_.AccessOf(session);
     if (access == nullptr) return Verdict::NotFound;
-    if (const int32_t company = FileStoreCompanyOf(table, clientFile); company > 0)
-        return access->User.Companies.IndexOfCode(company) >= 0 ? Verdict::Go : Verdict::NotFound;
-    const std::string key = ConversationKeyOf(table, clientFile);
-    if (key.empty()) return Verdict::Go;
-    return ConversationVisible(session, *access, key) ? Verdict::Go : Verdict::NotFound;
+    if (clientFile.empty()) {
+        if (const int32_t company = FileStoreCompany(table); company > 0)
+            return access->User.Companies.IndexOfCode(company) >= 0 ? Verdict::Go
+                                                                    : Verdict::NotFound;
+        const std::string key = ConversationKeyOf(table);
+        if (key.empty()) return Verdict::Go;
+        return ConversationVisible(session, *access, key) ? Verdict::Go : Verdict::NotFound;
+    }
+    // A path the registry refuses is answered by the entry itself.
+    const auto mapped = registry_.Map(clientFile);
+    if (!mapped.Ok()) return Verdict::Go;
+    const FileRole role = registry_.Office().Classify(mapped.Path);
+    switch (role.Kind) {
+        case FileKind::FileStoreTable:
+            return access->User.Companies.IndexOfCode(role.Company) >= 0 ? Verdict::Go
+                                                                         : Verdict::NotFound;
+        case FileKind::ConversationMessages:
+        case FileKind::ConversationReadings:
+            return ConversationVisible(session, *access, role.ConversationKey, !role.Archive)
+                       ? Verdict::Go
+                       : Verdict::NotFound;
+        case FileKind::Section:
+        case FileKind::SharedTable:
+            return Verdict::Go;
+        case FileKind::Other:
+            // Tables already there; none made where the office keeps none.
+            return StatNoFollow(mapped.Path) ? Verdict::Go : Verdict::NotFound;
+        default:
+            return Verdict::NotFound;
+    }
 }
 
-// In the session's own open section table of the key's prefix, or its archive.
+// In the session's own open section table of the key's prefix, or its
+// archive: the table the office map knows as that section's file.
 bool MessagingAccess::ConversationVisible(int session, const SessionAccess& access,
-                                          std::string_view key) {
+                                          std::string_view key, bool onlyActive) {
     for (const auto& section : kSections) {
         if (!key.starts_with(section.KeyPrefix)) continue;
         const std::string names[] = {
             std::string(section.Table),
             std::string(section.Table) + std::string(Sections::kArchiveSuffix)};
         for (const auto& name : names) {
+            const bool archive = &name != &names[0];
+            if (archive && onlyActive) continue;
             SessionTable* state = registry_.Find(session, name);
-            if (state == nullptr || !state->Table) continue;
+            if (state == nullptr || !state->Table || state->Table->InMemory()) continue;
+            const Kind& kind = KindOf(*state->Table);
+            if (!kind.Section || kind.SectionPrefix != section.KeyPrefix || kind.Archive != archive)
+                continue;
             // The rows the session sees, kept while the table does not change.
             Rows(session, *state->Table, state->KeyOrder);
             const Cached& cached = cache_[{session, state->Table.get()}];
@@ -207,19 +230,76 @@ BlockView::Verdict MessagingAccess::Check(int session, int command, BlockTable& 
         if (kind != kReadingsChanged && kind != kEventMessagesChanged) return Verdict::Refused;
     }
     const Kind& kind = KindOf(table);
-    if (kind.Section) return CheckSection(*access, command, table, params);
+    if (command == kLinkToParentKey) {
+        // A child link only to a conversation the user sees; a conversation's
+        // own tables only to that conversation.
+        const std::string key = params.TextOr("SDCHAVE", "");
+        const bool conversationKey = std::any_of(
+            kSections.begin(), kSections.end(),
+            [&key](const SectionName& section) { return key.starts_with(section.KeyPrefix); });
+        if (!kind.ConversationKey.empty() && key != kind.ConversationKey) return Verdict::Refused;
+        if (conversationKey && !ConversationVisible(session, *access, key)) return Verdict::Refused;
+    }
+    if (kind.Section) return CheckSection(*access, kind, command, table, params);
     if (kind.SectionLock) return CheckLock(session, command, table, params);
-    if (kind.FileStoreCompany > 0 && IsWrite(command))
+    if (kind.Role == FileKind::SharedTable)
+        return CheckShared(*access, kind, command, table, params);
+    if (kind.FileStoreCompany != 0 && IsWrite(command))
         return MayChangeFileStore(*access, gate_.Options()) ? Verdict::Go : Verdict::Refused;
+    // A conversation's tables are written record by record; no client wipes
+    // them, loads them or removes their file through the table.
+    if ((kind.Role == FileKind::ConversationMessages ||
+         kind.Role == FileKind::ConversationReadings) &&
+        IsDestructive(command))
+        return Verdict::Refused;
     return Verdict::Go;
 }
 
-BlockView::Verdict MessagingAccess::CheckSection(const SessionAccess& access, int command,
-                                                 BlockTable& table, const RequestParams& params) {
+BlockView::Verdict MessagingAccess::CheckShared(const SessionAccess& access, const Kind& kind,
+                                                int command, BlockTable& table,
+                                                const RequestParams& params) {
+    if (!IsWrite(command)) return Verdict::Go;
+    if (access.MayArchive || MayChangeFileStore(access, gate_.Options())) return Verdict::Go;
+    if (!kind.MessagingUsers) return Verdict::Refused;
+    // His own record, under his own key (the messaging windows keep it).
+    const std::string key = params.TextOr("SDCHAVE", "");
     switch (command) {
         case 90:
         case 104:
-            return MayCreate(access, params.TextOr("SDDADOS", "")) ? Verdict::Go : Verdict::Refused;
+            return key == access.UserKey ? Verdict::Go : Verdict::Refused;
+        case 91: {
+            auto old = table.ByHandle(params.Int("SDINTEGER"));
+            if (!old) return Verdict::Go;
+            return old->Key == access.UserKey && key == access.UserKey ? Verdict::Go
+                                                                       : Verdict::Refused;
+        }
+        default:
+            return Verdict::Refused;
+    }
+}
+
+void MessagingAccess::Exported(int session, const std::filesystem::path& file) {
+    constexpr std::size_t kMaxExports = 4096;
+    auto& files = exports_[session];
+    if (files.size() >= kMaxExports) files.clear();
+    files.insert(file);
+}
+
+bool MessagingAccess::ExportedBy(int session, const std::filesystem::path& file) const {
+    auto found = exports_.find(session);
+    return found != exports_.end() && found->second.contains(file);
+}
+
+BlockView::Verdict MessagingAccess::CheckSection(const SessionAccess& access, const Kind& kind,
+                                                 int command, BlockTable& table,
+                                                 const RequestParams& params) {
+    switch (command) {
+        case 90:
+        case 104:
+            return MayCreate(access, params.TextOr("SDDADOS", ""), kind.SectionPrefix,
+                             params.TextOr("SDCHAVE", ""))
+                       ? Verdict::Go
+                       : Verdict::Refused;
         case 91: {
             auto old = table.ByHandle(params.Int("SDINTEGER"));
             if (!old) return Verdict::Go;  // answered as absent by the table
@@ -232,6 +312,10 @@ BlockView::Verdict MessagingAccess::CheckSection(const SessionAccess& access, in
             auto old = table.ByHandle(params.Int("SDINTEGER"));
             if (!old) return Verdict::Go;
             return MayChange(access, old->Data) ? Verdict::Go : Verdict::Refused;
+        }
+        case kChildInfo: {
+            auto record = table.ByHandle(params.Int("SDINTEGER"));
+            return !record || Visible(access, record->Data) ? Verdict::Go : Verdict::NotFound;
         }
         case 115: {
             auto record = table.ByHandle(params.Int("SDINTEGER"));

@@ -48,6 +48,9 @@ struct StoreLimits {
     std::uint64_t OfficeQuotaBytes = 0;
     std::uint64_t SessionQuotaBytes = 0;
     AccessOptions Access{};
+    // Files of the server's own besides those the office's layout names (the
+    // TLS certificate and key its settings name): no client reaches them.
+    std::vector<std::filesystem::path> ServerFiles;
 };
 
 class OfficeService {

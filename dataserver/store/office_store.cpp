@@ -59,6 +59,8 @@ OfficeStore::OfficeStore(const std::filesystem::path& root, const StoreLimits& l
       messaging_(gate_, registry_),
       fileAccess_(gate_, messaging_),
       warmer_(registry_, lock_, waiting_) {
+    for (const auto& file : limits.ServerFiles)
+        registry_.Office().AddServerFile(file);
     if (gate_.Enabled()) {
         blocks_.SetView(&messaging_);
         raw_.SetFilter([this](int session, const RawTableInfo& table, std::string& record) {
@@ -160,7 +162,11 @@ std::optional<ReplyEnvelope> OfficeStore::Guard(int session, const RequestEnvelo
 // A refused read answers as for an absent file.
 std::optional<ReplyEnvelope> OfficeStore::GuardFile(int session, const RequestEnvelope& request) {
     const RequestParams params(request);
-    switch (fileAccess_.Check(session, request.Command, params.TextOr("SDSTRING", ""))) {
+    // A path the registry refuses is answered by the command itself.
+    const auto mapped = registry_.Map(params.TextOr("SDSTRING", ""));
+    if (!mapped.Ok()) return std::nullopt;
+    const FileRole role = registry_.Office().Classify(mapped.Path);
+    switch (fileAccess_.Check(session, request.Command, mapped.Path, role)) {
         case BlockView::Verdict::Go:
             return std::nullopt;
         case BlockView::Verdict::Refused:
