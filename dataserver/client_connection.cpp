@@ -72,12 +72,12 @@ void ClientConnection::Start() {
 void ClientConnection::ArmLoginTimer() {
     loginTimer_.expires_after(limits_.LoginTime);
     loginTimer_.async_wait([self = shared_from_this()](const asio::error_code& error) {
-        if (!error && !self->session_.Authenticated) self->Close();
+        if (!error && !self->session_.Trusted()) self->Close();
     });
 }
 
 void ClientConnection::ApplySessionLimits() {
-    if (session_.Authenticated) {
+    if (session_.Trusted()) {
         channel_.SetUnpackLimit(limits_.UnpackedBytes);
         loginTimer_.cancel();
     } else {
@@ -86,7 +86,7 @@ void ClientConnection::ApplySessionLimits() {
 }
 
 bool ClientConnection::ReceiveAllowed(std::size_t count) const {
-    return session_.Authenticated || channel_.HeldBytes() + count <= kLoginReceiveBytes;
+    return session_.Trusted() || channel_.HeldBytes() + count <= kLoginReceiveBytes;
 }
 
 void ClientConnection::Close() {
@@ -160,7 +160,7 @@ void ClientConnection::AnswerFrames() {
         // The rest waits in the channel until the client takes its replies;
         // before authenticating, until it has taken every reply.
         if (closed_ || OutgoingBacklogged()) return;
-        if (!session_.Authenticated && (!pending_.Empty() || !inFlight_.Empty())) return;
+        if (!session_.Trusted() && (!pending_.Empty() || !inFlight_.Empty())) return;
         auto taken = channel_.TakeMessage(message);
         if (taken == FrameChannel::Taken::Nothing) {
             ReleaseIfIdle();
@@ -212,7 +212,7 @@ void ClientConnection::Send(const ReplyEnvelope& reply) {
         Close();
         return;
     }
-    if (!session_.Authenticated && pending_.Size() + inFlight_.Size() > kLoginReplyBytes) {
+    if (!session_.Trusted() && pending_.Size() + inFlight_.Size() > kLoginReplyBytes) {
         Close();
         return;
     }

@@ -82,13 +82,19 @@ std::optional<ReplyEnvelope> RequestDispatcher::Dispatch(SessionState& session,
         return FailureReply(request.RequestNumber,
                             "Par\xE2metro ausente ou inv\xE1lido: " + bad + ".");
     }
-    return CallHandler(session, request, sendInterim);
+    auto reply = CallHandler(session, request, sendInterim);
+    if (request.Command == kLoginCommand) {
+        session.LoggedIn =
+            reply.ResultCode == kResultOk && !reply.Data.empty() && reply.Data[0] != 0;
+    }
+    return reply;
 }
 
 ReplyEnvelope RequestDispatcher::Authenticate(SessionState& session,
                                               const RequestEnvelope& request) const {
     const std::string* offered = request.Find("SDSAP");
     session.Authenticated = offered != nullptr && SameAccessToken(settings_.AccessToken, *offered);
+    session.LoginNeeded = settings_.CheckAccess;
     ReplyEnvelope reply;
     reply.RequestNumber = request.RequestNumber;
     reply.ResultCode = kResultOk;

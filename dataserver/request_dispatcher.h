@@ -27,6 +27,12 @@ using Clock = std::function<std::chrono::steady_clock::time_point()>;
 struct SessionState {
     int SessionId = 0;
     bool Authenticated = false;
+    // With CHECK_ACCESS a session is trusted only once an office user logged
+    // in on it; until then it keeps the limits of a connection that has not
+    // authenticated.
+    bool LoginNeeded = false;
+    bool LoggedIn = false;
+    bool Trusted() const { return Authenticated && (!LoginNeeded || LoggedIn); }
 };
 
 inline constexpr int kResultOk = 0;

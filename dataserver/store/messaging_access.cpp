@@ -306,7 +306,11 @@ BlockView::Verdict MessagingAccess::CheckSection(const SessionAccess& access, co
             const std::string data = params.TextOr("SDDADOS", "");
             const bool sameAuthor =
                 Trim(Conversation(old->Data).Author) == Trim(Conversation(data).Author);
-            return MayChange(access, old->Data) && sameAuthor ? Verdict::Go : Verdict::Refused;
+            // A conversation keeps its key: the key names its files.
+            const std::string key = params.TextOr("SDCHAVE", "");
+            const bool sameKey = key.empty() || key == old->Key;
+            return MayChange(access, old->Data) && sameAuthor && sameKey ? Verdict::Go
+                                                                         : Verdict::Refused;
         }
         case 93: {
             auto old = table.ByHandle(params.Int("SDINTEGER"));

@@ -10,12 +10,13 @@ namespace kovra::server {
 
 namespace {
 
-// The server's files at the root, folded: its settings (and the copy it
-// writes before replacing them), the TLS certificate and key that "init"
-// makes, and the workstations' installation file, which holds the token.
+// The server's files at the root, as it writes them: its settings (and the
+// copy it writes before replacing them), the TLS certificate and key that
+// "init" makes, and the workstations' installation file, which holds the
+// token.
 constexpr std::array<std::string_view, 5> kServerRootFiles{
-    "DATASERVER.INI", "DATASERVER.INI.TMP", "DATASERVER-KEY.PEM", "DATASERVER-CERTIFICATE.PEM",
-    "INSTALLATION.INI"};
+    "dataserver.ini", "dataserver.ini.tmp", "dataserver-key.pem", "dataserver-certificate.pem",
+    "installation.ini"};
 
 constexpr std::string_view kMessaging = "KOVRA";
 constexpr std::string_view kArchiveFolder = "ARQUIVADAS";
@@ -129,7 +130,7 @@ FileRole MessagingRole(const std::vector<std::string>& parts) {
 
 OfficeMap::OfficeMap(std::filesystem::path root) : root_(std::move(root)) {
     for (auto name : kServerRootFiles)
-        serverFolded_.emplace_back(name);
+        serverFolded_.push_back(FileNameFold(name));
 }
 
 void OfficeMap::AddServerFile(const std::filesystem::path& file) {

@@ -50,7 +50,7 @@ struct StoreLimits {
     AccessOptions Access{};
     // Files of the server's own besides those the office's layout names (the
     // TLS certificate and key its settings name): no client reaches them.
-    std::vector<std::filesystem::path> ServerFiles;
+    std::vector<std::filesystem::path> ServerFiles{};
 };
 
 class OfficeService {

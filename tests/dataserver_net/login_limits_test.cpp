@@ -114,5 +114,27 @@ TEST(LoginLimits, ConnectionsThatDoNotAuthenticateInTimeAreClosed) {
         << "an authenticated connection has no time limit";
 }
 
+// With checked access the token alone is not enough: until an office user
+// logs in, the connection keeps the small frames and the login time.
+TEST(LoginLimits, WithCheckedAccessTheLimitsLastUntilTheLogin) {
+    DataServerProcess server(DataServerProcess::Options{
+        true, {"CHECK_ACCESS=1", "LOGIN_DELAY_MS=1", "LOGIN_SECONDS=1"}});
+    WireClient tokenOnly;
+    WireClient large;
+    WireClient loggedIn;
+    for (WireClient* client : {&tokenOnly, &large, &loggedIn}) {
+        ASSERT_TRUE(client->Connect(server.Port()));
+        ASSERT_TRUE(client->Authenticate(server.Token()));
+    }
+    auto login = loggedIn.Call(rq::KovraLogin("4", "daniel123"));
+    ASSERT_TRUE(login && login->Message.empty());
+    large.SendRaw(Framed(Compressed(RequestOfSize(64 * kKiB + 1, 7))));
+    EXPECT_TRUE(large.WaitClosed(kCloseWait)) << "a large frame before the login";
+    EXPECT_TRUE(tokenOnly.WaitClosed(kCloseWait)) << "no login within the login time";
+    std::this_thread::sleep_for(milliseconds(1500));
+    EXPECT_TRUE(loggedIn.Call(rq::FileExists("BREDAS\\NYGSR")))
+        << "a logged-in connection has no time limit";
+}
+
 }  // namespace
 }  // namespace kovra::testing_support

@@ -127,8 +127,10 @@ TEST_F(AccessGateTest, TheLoginAnswersTheValidationsMessagesInOrder) {
     };
     int session = 10;
     for (const Case& c : cases) {
-        // Each from its own address, so no try waits for another's failure.
+        // Each from its own address and later than the last, so no try
+        // waits for another's failure.
         ++session;
+        now_ += std::chrono::minutes(2);
         DirectClient client(service_, session, "10.1.0." + std::to_string(session), true);
         const auto answer = Login(client, c.Number, c.Password);
         EXPECT_EQ(answer.Messages, c.Messages) << c.Number << " " << c.Password;
@@ -140,7 +142,7 @@ TEST_F(AccessGateTest, TheLoginAnswersTheValidationsMessagesInOrder) {
     }
 }
 
-TEST_F(AccessGateTest, FailedLoginsSlowTheirAddressDownAndAreLoggedWithoutThePassword) {
+TEST_F(AccessGateTest, FailedLoginsSlowTheirAddressAndUserDownAndAreLoggedWithoutThePassword) {
     DirectClient client(service_, 1, "10.0.0.8", true);
     EXPECT_FALSE(Login(client, "4", "segredo1").Accepted);
     // At once, even the right password waits.
@@ -151,19 +153,35 @@ TEST_F(AccessGateTest, FailedLoginsSlowTheirAddressDownAndAreLoggedWithoutThePas
     EXPECT_FALSE(Login(client, "4", "segredo2").Accepted);
     now_ += std::chrono::seconds(1);
     EXPECT_FALSE(Login(client, "4", "daniel123").Accepted) << "the delay grows to 2 s";
-    // Another address is not held up.
+    // The user is held up from another address too; another user is not.
     DirectClient other(service_, 2, "10.0.0.9", true);
-    EXPECT_TRUE(Login(other, "4", "daniel123").Accepted);
+    EXPECT_FALSE(Login(other, "4", "daniel123").Accepted);
+    EXPECT_TRUE(Login(other, "5", "elisa123").Accepted);
     now_ += std::chrono::seconds(2);
     EXPECT_TRUE(Login(client, "4", "daniel123").Accepted);
-    EXPECT_TRUE(Login(client, "4", "daniel123").Accepted) << "a success clears the address";
+    EXPECT_TRUE(Login(client, "4", "daniel123").Accepted) << "a success clears its user";
+
+    // Logging in as oneself does not clear what guessing another user's
+    // password earned the address: the next failure doubles the wait.
+    DirectClient guesser(service_, 3, "10.0.0.20", true);
+    EXPECT_FALSE(Login(guesser, "1", "errada1").Accepted);
+    now_ += std::chrono::seconds(1);
+    EXPECT_TRUE(Login(guesser, "4", "daniel123").Accepted);
+    EXPECT_FALSE(Login(guesser, "1", "errada2").Accepted);
+    auto held = Login(guesser, "2", "bruno123");
+    EXPECT_FALSE(held.Accepted);
+    EXPECT_NE(held.Messages.find("Tente novamente em 2 segundo"), std::string::npos)
+        << held.Messages;
 
     ASSERT_GE(log_.size(), 3u);
     for (const auto& line : log_) {
-        EXPECT_NE(line.find("10.0.0.8"), std::string::npos) << line;
-        EXPECT_NE(line.find("\"4\""), std::string::npos) << line;
-        EXPECT_EQ(line.find("segredo"), std::string::npos) << line;
-        EXPECT_EQ(line.find("daniel123"), std::string::npos) << line;
+        EXPECT_NE(line.find("from 10.0.0."), std::string::npos) << line;
+        EXPECT_TRUE(line.find("\"4\"") != std::string::npos ||
+                    line.find("\"1\"") != std::string::npos ||
+                    line.find("\"2\"") != std::string::npos)
+            << line;
+        for (const char* secret : {"segredo", "daniel123", "errada", "bruno123"})
+            EXPECT_EQ(line.find(secret), std::string::npos) << line;
     }
 }
 

@@ -16,6 +16,7 @@
 #include "filestore/qd_arquivos_diversos_store.h"
 #include "foundation/text_rules.h"
 #include "messaging/kovra_conversa.h"
+#include "messaging/kovra_reg_conversa.h"
 
 namespace kovra::server {
 namespace {
@@ -174,11 +175,12 @@ TEST_F(MessagingAccessTest, ConversationsAreCreatedChangedAndDeletedOnlyByTheRul
         {"a department not his", NewConversation("USRCTB00004", 1, 2), false},
         {"another author", NewConversation("USRCTB00001", 1, 1), false},
     };
-    int key = 0;
     std::vector<int32_t> own;  // T1, T2
+    std::vector<std::string> ownKeys;
     for (const Case& c : inserts) {
-        auto request = rq::BCHandleNew(kSection, 0, false, true, "$CNV$_T" + std::to_string(++key),
-                                       Data(c.Conversation));
+        const std::string key = ConversationKey("$CNV$", c.Conversation);
+        if (c.Allowed) ownKeys.push_back(key);
+        auto request = rq::BCHandleNew(kSection, 0, false, true, key, Data(c.Conversation));
         if (c.Allowed) {
             auto reply = daniel->Block(std::move(request));
             EXPECT_TRUE(reply.Ok) << c.What;
@@ -190,23 +192,36 @@ TEST_F(MessagingAccessTest, ConversationsAreCreatedChangedAndDeletedOnlyByTheRul
 
     // Ana's conversation of company 1, Pessoal: Daniel sees it, but only Ana
     // (or someone with right 71) changes or deletes it.
-    auto anas = ana->Block(rq::BCHandleNew(kSection, 0, false, true, "$CNV$_ANA",
+    // A key that does not follow from the conversation (here: naming Ana
+    // while he is the author) is refused.
+    auto forged = NewConversation("USRCTB00004", 1, 1);
+    forged.Created = 46001.5;
+    EXPECT_TRUE(refused(
+        *daniel, rq::BCHandleNew(kSection, 0, false, true,
+                                 ConversationKey("$CNV$", NewConversation("USRCTB00001", 1, 1)),
+                                 Data(forged))));
+    const std::string anasKey = ConversationKey("$CNV$", NewConversation("USRCTB00001", 1, 1));
+    auto anas = ana->Block(rq::BCHandleNew(kSection, 0, false, true, anasKey,
                                            Data(NewConversation("USRCTB00001", 1, 1))));
     ASSERT_TRUE(anas.Ok);
     EXPECT_TRUE(daniel->Block(rq::BCHandleRead(kSection, anas.FirstValue)).Ok);
     EXPECT_TRUE(
-        refused(*daniel, rq::BCHandleWrite(kSection, anas.FirstValue, 0, "$CNV$_ANA",
+        refused(*daniel, rq::BCHandleWrite(kSection, anas.FirstValue, 0, anasKey,
                                            Data(NewConversation("USRCTB00001", 1, 1)), true)));
     EXPECT_TRUE(refused(*daniel, rq::BCHandleDelet(kSection, anas.FirstValue, true)));
     ASSERT_EQ(own.size(), 2u);
     // Nor may his own become someone else's.
     EXPECT_TRUE(
-        refused(*daniel, rq::BCHandleWrite(kSection, own[0], 0, "$CNV$_T1",
+        refused(*daniel, rq::BCHandleWrite(kSection, own[0], 0, ownKeys[0],
                                            Data(NewConversation("USRCTB00001", 1, 1)), true)));
+    // Nor take another key (the key names the conversation's files).
+    EXPECT_TRUE(
+        refused(*daniel, rq::BCHandleWrite(kSection, own[0], 0, ownKeys[0] + "X",
+                                           Data(NewConversation("USRCTB00004", 1, 1)), true)));
     auto changed = NewConversation("USRCTB00004", 1, 1);
     changed.SubjectComplement = "alterado";
     EXPECT_TRUE(
-        daniel->Block(rq::BCHandleWrite(kSection, own[0], 0, "$CNV$_T1", Data(changed), true)).Ok);
+        daniel->Block(rq::BCHandleWrite(kSection, own[0], 0, ownKeys[0], Data(changed), true)).Ok);
     // Ana archives: right 71 lets her delete Daniel's conversation that she
     // sees, not the one only its author sees.
     EXPECT_TRUE(refused(*ana, rq::BCHandleDelet(kSection, own[1], true)));
@@ -218,15 +233,17 @@ TEST_F(MessagingAccessTest, EventsCarryOnlyVisibleConversationsAndOnlyClientKind
     int entry = 0;
     auto ana = As(1, "1", "ana123");
     auto daniel = As(2, "4", "daniel123", &entry);
-    auto hidden = ana->Block(rq::BCHandleNew(kSection, 0, false, true, "$CNV$_X5",
-                                             Data(NewConversation("USRCTB00001", 5, 1))));
-    auto shown = ana->Block(rq::BCHandleNew(kSection, 0, false, true, "$CNV$_X1",
-                                            Data(NewConversation("USRCTB00001", 1, 1))));
+    const auto fifth = NewConversation("USRCTB00001", 5, 1);
+    const auto first = NewConversation("USRCTB00001", 1, 1);
+    auto hidden = ana->Block(
+        rq::BCHandleNew(kSection, 0, false, true, ConversationKey("$CNV$", fifth), Data(fifth)));
+    auto shown = ana->Block(
+        rq::BCHandleNew(kSection, 0, false, true, ConversationKey("$CNV$", first), Data(first)));
     ASSERT_TRUE(hidden.Ok && shown.Ok);
     auto events = daniel->Block(rq::BCFlushEventos(kSection, entry));
     EXPECT_EQ(events.FirstValue, 1);
-    EXPECT_NE(events.Body.find("$CNV$_X1"), std::string::npos);
-    EXPECT_EQ(events.Body.find("$CNV$_X5"), std::string::npos);
+    EXPECT_NE(events.Body.find(ConversationKey("$CNV$", first)), std::string::npos);
+    EXPECT_EQ(events.Body.find(ConversationKey("$CNV$", fifth)), std::string::npos);
 
     struct Case {
         int32_t Handle;
@@ -272,11 +289,17 @@ TEST_F(MessagingAccessTest, AConversationsTablesOpenOnlyForAVisibleConversation)
                 table, "Kovra\\Mensagens\\" + table + ".dat", true, 0, false, true, false));
             EXPECT_EQ(entered.Ok, visible) << table;
         }
-        // Nor under another name with the conversation's file.
-        auto renamed = daniel->Block(rq::BCUserEnter(
-            "OUTRA" + std::to_string(row.Handle),
-            "Kovra\\Mensagens\\KovraConversaID_" + row.Key + ".dat", true, 0, false, true, false));
-        EXPECT_EQ(renamed.Ok, visible) << row.Key;
+        // Nor under another name with the conversation's file, in any spelling.
+        int spelling = 0;
+        for (const std::string& file :
+             {"Kovra\\Mensagens\\KovraConversaID_" + row.Key + ".dat",
+              "KOVRA/MENSAGENS/KOVRACONVERSAID_" + row.Key + ".DAT/",
+              "kovra\\mensagens\\kovraconversaid_" + row.Key + "hv.dat\\"}) {
+            auto renamed = daniel->Block(rq::BCUserEnter(
+                "OUTRA" + std::to_string(row.Handle) + "_" + std::to_string(++spelling), file, true,
+                0, false, true, false));
+            EXPECT_EQ(renamed.Ok, visible) << file;
+        }
         (visible ? checkedVisible : checkedHidden)++;
     }
     EXPECT_GT(checkedVisible, 0);
@@ -321,6 +344,57 @@ TEST_F(MessagingAccessTest, StoredFilesOnlyOfTheUsersCompaniesAndChangedOnlyByTh
     EXPECT_TRUE(elisa->Block(rq::BCHandleDelet(table, elisas.FirstValue, true)).Ok);
 }
 
+TEST_F(MessagingAccessTest, TablesAreJudgedByTheirFileWhateverTheNameOrSpelling) {
+    auto daniel = As(2, "4", "daniel123");
+    const auto seen = Rows(*daniel);
+    // The section's file under a name of his making still shows only his rows.
+    for (std::string_view file :
+         {"kovra/mensagens/kovraconversas.dat/", "KOVRA\\MENSAGENS\\KOVRACONVERSAS.DAT"}) {
+        const std::string name = "SECAO" + std::to_string(file.size());
+        ASSERT_TRUE(daniel->Block(rq::BCUserEnter(name, file, true, 0, true, true, false)).Ok);
+        EXPECT_EQ(daniel->Block(rq::BCGetInfo(name)).RecordCount, static_cast<int32_t>(seen.size()))
+            << file;
+    }
+    // A section of his own making is no section: it is not made at all.
+    DirectClient other(service_, 7, "10.2.0.7", true);
+    ASSERT_TRUE(other.Send(rq::KovraLogin("4", "daniel123")).Message.empty());
+    EXPECT_FALSE(
+        other.Block(rq::BCUserEnter(kSection, "Outros\\secao.dat", true, 0, true, true, false)).Ok);
+    // Files that are no tables are never entered as tables.
+    for (const char* file :
+         {"BREDAS\\NYGSR", "ARQUIVOSDIVERSOS\\0001\\1000__20250500_20250602091000000.pdf",
+          "Kovra\\KovraIndicadorUtilizacaoUsuarios.Dat"}) {
+        EXPECT_FALSE(daniel->Block(rq::BCUserEnter("T", file, true, 0, true, true, false)).Ok)
+            << file;
+    }
+
+    // The shared tables: read by all, written by the office; Daniel keeps
+    // only his own messaging-user record.
+    const std::string users = "KOVRAUSUARIOS";
+    ASSERT_TRUE(daniel
+                    ->Block(rq::BCUserEnter("MEUSUSUARIOS", "kovra/kovrausuarios/KOVRAUSUARIO.DAT",
+                                            true, 0, true, true, false))
+                    .Ok);
+    const auto refused = [&](RequestEnvelope request) {
+        auto reply = daniel->Send(std::move(request));
+        return reply.ResultCode != 0 && reply.Message.find("Acesso recusado") != std::string::npos;
+    };
+    EXPECT_TRUE(refused(rq::BCHandleNew("MEUSUSUARIOS", 0, false, true, "USRCTB00099", "x")));
+    EXPECT_TRUE(refused(rq::BCZap("MEUSUSUARIOS")));
+    EXPECT_TRUE(refused(rq::BCDeleteFile("MEUSUSUARIOS", 1)));
+    EXPECT_TRUE(daniel->Block(rq::BCGetInfo("MEUSUSUARIOS")).RecordCount > 0);
+    // A visible conversation's tables are written record by record only.
+    const std::string messages = "KovraConversaID_" + seen.front().Key;
+    ASSERT_TRUE(daniel
+                    ->Block(rq::BCUserEnter(messages, "Kovra\\Mensagens\\" + messages + ".dat",
+                                            true, 0, false, true, false))
+                    .Ok);
+    EXPECT_TRUE(refused(rq::BCZap(messages)));
+    EXPECT_TRUE(refused(rq::BCDeleteFile(messages, 1)));
+    // A child link names only a conversation he sees, and only its own.
+    EXPECT_TRUE(refused(rq::BCSetBlockFatherRecKey(messages, seen.back().Key + "X")));
+}
+
 // What a file command reaches: "ok" opened or exists, "absent" answered as
 // an absent file, "refused" an error saying access was refused.
 std::string Reach(DirectClient& client, RequestEnvelope request) {
@@ -344,7 +418,7 @@ TEST_F(MessagingAccessTest,
     auto daniel = As(2, "4", "daniel123");
     auto elisa = As(3, "5", "elisa123");
     // An attachment of a conversation of company 5, which Daniel does not see.
-    const std::string hiddenKey = "$CNV$_001000_000005_20250500_USRCTB00001_20250602091500000";
+    const std::string hiddenKey = ConversationKey("$CNV$", NewConversation("USRCTB00001", 5, 1));
     ASSERT_TRUE(ana->Block(rq::BCHandleNew(kSection, 0, false, true, hiddenKey,
                                            Data(NewConversation("USRCTB00001", 5, 1))))
                     .Ok);
@@ -357,6 +431,16 @@ TEST_F(MessagingAccessTest,
     const bool shownVisible =
         daniel->Block(rq::BCKeyRead(kSection, shown.substr(29, 58), false)).Ok;
     ASSERT_TRUE(shownVisible) << "the demo's attachment is of a conversation Daniel sees";
+    const std::string hiddenTable = "Kovra\\Mensagens\\KovraConversaID_" + hiddenKey + ".dat";
+    ASSERT_TRUE(ana->Block(rq::BCUserEnter("KovraConversaID_" + hiddenKey, hiddenTable, true, 0,
+                                           false, true, false))
+                    .Ok);
+    const std::string shownTable =
+        "Kovra\\Mensagens\\KovraConversaID_" + shown.substr(29, 58) + ".dat";
+    auto firstRow = ana->Block(rq::BCIndexRead(kSection, 0));
+    auto exportedReply = ana->Block(rq::BCFileName(kSection, firstRow.FirstValue));
+    ASSERT_TRUE(exportedReply.Ok) << exportedReply.Text;
+    const std::string exported = exportedReply.Body;
 
     struct Case {
         DirectClient* Client;
@@ -389,6 +473,31 @@ TEST_F(MessagingAccessTest,
         {daniel.get(), rq::CriaDir("Kovra\\Anexos"), "ok"},
         {daniel.get(), rq::CriaDir("Kovra\\Mensagens\\Arquivadas"), "refused"},
         {ana.get(), rq::CriaDir("Kovra\\Mensagens\\Arquivadas"), "ok"},
+        // Tables are never served as files; a visible conversation's
+        // message table is read (archiving copies it), never written there.
+        {daniel.get(), rq::AIOpen(hiddenTable), "absent"},
+        {daniel.get(), rq::AIOpen("KOVRA/MENSAGENS/kovraconversaid_" + hiddenKey + ".DAT/"),
+         "absent"},
+        {daniel.get(), rq::FileDelete(hiddenTable), "refused"},
+        {daniel.get(), rq::AIOpen(shownTable), "ok"},
+        {daniel.get(), rq::AICreateSingle(shownTable), "refused"},
+        {daniel.get(), rq::AIOpenSingle(shownTable), "refused"},
+        {daniel.get(), rq::FileDelete(shownTable), "refused"},
+        {daniel.get(), rq::AIOpen(std::string(kSectionFile)), "absent"},
+        {daniel.get(), rq::AIOpen("kovra/mensagens/kovraconversas.dat/"), "absent"},
+        {ana.get(), rq::AIOpen(std::string(kSectionFile)), "absent"},
+        {daniel.get(), rq::AICreateSingle(std::string(kSectionFile)), "refused"},
+        {daniel.get(), rq::FileDelete("Kovra\\Mensagens\\Arquivadas\\KovraConversas.Dat"),
+         "refused"},
+        {daniel.get(), rq::AIOpen("Kovra\\KovraUsuarios\\KovraUsuario.Dat"), "absent"},
+        {daniel.get(), rq::FileDelete("kovra\\kovrausuarios\\kovrausuario.dat"), "refused"},
+        {daniel.get(), rq::AIOpen("BREDAS\\0001\\DadudizErquivosDiversosStore.Dat"), "absent"},
+        {daniel.get(), rq::AIOpen("Kovra\\KovraIndicadorUtilizacaoUsuarios.Dat"), "ok"},
+        {daniel.get(), rq::AICreateSingle("kovra/KOVRAINDICADORUTILIZACAOUSUARIOS.DAT"), "refused"},
+        // A record file is read only by the session that exported it.
+        {ana.get(), rq::AIOpen(exported), "ok"},
+        {daniel.get(), rq::AIOpen(exported), "absent"},
+        {daniel.get(), rq::AICreateSingle("Kovra\\Mensagens\\Arquivadas\\x.kreg"), "refused"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Reach(*c.Client, c.Request), c.Reaches)
