@@ -159,9 +159,16 @@ bool OfficeMap::ServerOwn(const std::filesystem::path& mapped) const {
     for (const auto& part : parts) {
         if (part.starts_with('.')) return true;
     }
-    const std::string folded = Joined(parts);
-    if (std::find(serverFolded_.begin(), serverFolded_.end(), folded) != serverFolded_.end())
-        return true;
+    // By name, also for a file not made yet, with the trailing blanks and
+    // dots a workstation's file system drops, and for anything beneath one.
+    std::string folded;
+    for (auto part : parts) {
+        while (!part.empty() && (part.back() == ' ' || part.back() == '.'))
+            part.pop_back();
+        folded += folded.empty() ? part : "\\" + part;
+        if (std::find(serverFolded_.begin(), serverFolded_.end(), folded) != serverFolded_.end())
+            return true;
+    }
     // Another name of one of them (a hard link) is still that file.
     const auto identity = FileIdentityAt(mapped);
     if (!identity) return false;

@@ -113,6 +113,8 @@ INSTANTIATE_TEST_SUITE_P(
         RoleCase{"KeySlashTrailing", "DataServer-Key.Pem/", FileKind::ServerOwn, ""},
         RoleCase{"KeyBlanks", "  dataserver-key.pem  ", FileKind::ServerOwn, ""},
         RoleCase{"KeyHardLink", "outros\\CHAVE.TXT", FileKind::ServerOwn, ""},
+        RoleCase{"KeyTrailingDotAndBlank", "dataserver-key.pem. ", FileKind::ServerOwn, ""},
+        RoleCase{"BeneathTheKey", "dataserver-key.pem  \\sub", FileKind::ServerOwn, ""},
         RoleCase{"Certificate", "Dataserver-Certificate.pem", FileKind::ServerOwn, ""},
         RoleCase{"KeyTheSettingsName", "TLS\\Outro-Key.PEM", FileKind::ServerOwn, ""},
         RoleCase{"Installation", "Installation.ini", FileKind::ServerOwn, ""},
