@@ -60,6 +60,8 @@ class ClientConnection : public std::enable_shared_from_this<ClientConnection> {
     // operation that found the connection gone.
     void Close();
     int SessionId() const { return session_.SessionId; }
+    // Authenticated, and with checked access logged in.
+    bool Trusted() const { return session_.Trusted(); }
 
   private:
     void ArmLoginTimer();

@@ -1,5 +1,6 @@
 #include "dataserver/data_server.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace kovra::server {
@@ -150,6 +151,7 @@ void DataServer::OnAccepted(asio::ip::tcp::acceptor& acceptor, const asio::error
         });
         return;
     }
+    MakeRoomForNewcomer();
     // Past the bounds a connection is closed at once, before it costs a session.
     asio::error_code peerError;
     const auto peerAddress = socket.remote_endpoint(peerError).address();
@@ -182,6 +184,22 @@ void DataServer::OnAccepted(asio::ip::tcp::acceptor& acceptor, const asio::error
     connections_.emplace(sessionId, connection);
     connection->Start();
     Accept(acceptor);
+}
+
+// Connections that have not authenticated (nor, with checked access, logged
+// in) hold at most half of MAX_CONNECTIONS; past that the oldest of them
+// makes room, so half-open connections and handshakes never keep
+// workstations out.
+void DataServer::MakeRoomForNewcomer() {
+    const std::size_t share = std::max<std::size_t>(1, settings_.MaxConnections / 2);
+    std::size_t untrusted = 0;
+    std::shared_ptr<ClientConnection> oldest;
+    for (const auto& [id, connection] : connections_) {
+        if (connection->Trusted()) continue;
+        ++untrusted;
+        if (!oldest) oldest = connection;
+    }
+    if (untrusted >= share && oldest) oldest->Close();
 }
 
 void DataServer::OnConnectionClosed(int sessionId) {

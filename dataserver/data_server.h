@@ -54,6 +54,7 @@ class DataServer {
     void Accept(asio::ip::tcp::acceptor& acceptor);
     void OnAccepted(asio::ip::tcp::acceptor& acceptor, const asio::error_code& error,
                     asio::ip::tcp::socket socket);
+    void MakeRoomForNewcomer();
     void OnConnectionClosed(int sessionId);
 
     const ServerSettings& settings_;

@@ -207,5 +207,23 @@ TEST(HostileBounds, AFileHeldOpenForWritingDoesNotOpenAsATable) {
     ExpectOthersServed(server);
 }
 
+TEST(HostileBounds, ConnectionsThatNeverAuthenticateDoNotKeepWorkstationsOut) {
+    DataServerProcess server(DataServerProcess::Options{false, {"MAX_CONNECTIONS=8"}});
+    std::vector<std::unique_ptr<StoreWire>> working;
+    for (int i = 0; i < 3; ++i)
+        working.push_back(std::make_unique<StoreWire>(server));
+    // More half-open connections than the server takes at all.
+    std::vector<std::unique_ptr<WireClient>> idle;
+    for (int i = 0; i < 12; ++i) {
+        idle.push_back(std::make_unique<WireClient>());
+        EXPECT_TRUE(idle.back()->Connect(server.Port()));
+    }
+    ExpectOthersServed(server);
+    for (auto& client : working) {
+        auto reply = client->Send(rq::BCGetInfo("KOVRAUSUARIOS"));
+        EXPECT_EQ(reply.ResultCode, 0) << "an authenticated connection is never the one to go";
+    }
+}
+
 }  // namespace
 }  // namespace kovra::testing_support
