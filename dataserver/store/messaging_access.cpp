@@ -152,6 +152,10 @@ bool MessagingAccess::MayCreate(const SessionAccess& access, const std::string& 
     if (Trim(conversation.Author) != access.UserKey) return false;
     if (!key.empty() && !prefix.empty() && key != ConversationKey(prefix, conversation))
         return false;
+    return MayPostTo(access, conversation);
+}
+
+bool MessagingAccess::MayPostTo(const SessionAccess& access, tRegKovraConversa conversation) {
     if (access.User.Companies.IndexOfCode(conversation.Company.Code) < 0) return false;
     if (HasNoDepartmentBit(conversation.Department)) return true;
     // Seen by the rule as if someone else had opened it: his department too.
@@ -309,6 +313,12 @@ BlockView::Verdict MessagingAccess::CheckSection(const SessionAccess& access, co
             // A conversation keeps its key: the key names its files.
             const std::string key = params.TextOr("SDCHAVE", "");
             const bool sameKey = key.empty() || key == old->Key;
+            // Nor moves to a company or department he may not post to.
+            const tRegKovraConversa before = Conversation(old->Data);
+            const tRegKovraConversa after = Conversation(data);
+            const bool moved =
+                before.Company.Code != after.Company.Code || before.Department != after.Department;
+            if (moved && !MayPostTo(access, after)) return Verdict::Refused;
             return MayChange(access, old->Data) && sameAuthor && sameKey ? Verdict::Go
                                                                          : Verdict::Refused;
         }

@@ -5,8 +5,14 @@
 //   the conversations visible to the user (the workstation's own rule,
 //   VisibleToUser); a new conversation only with the user as author, for one
 //   of his companies and a department of his (or one without a bit, which
-//   only its author sees); changing and deleting by the author, or by a user
-//   with right 71 (archiving writes the record back and deletes it);
+//   only its author sees), under the key its fields make; changing and
+//   deleting by the author, or by a user with right 71 (archiving writes the
+//   record back and deletes it), keeping the key and never moving it to a
+//   company or department the user may not post to; child counts and links
+//   only for conversations the user sees;
+// - the shared tables (messaging users, subjects, file identifiers): written
+//   by the office (right 71 or the file store's users); a user keeps only his
+//   own messaging-user record;
 // - lock tables of the sections: a session deletes only the lock rows it
 //   inserted;
 // - a conversation's message and reading tables ("KovraConversaID_" + key,
@@ -102,6 +108,8 @@ class MessagingAccess : public BlockView {
     // one is given, the one the conversation's fields make (so it names him).
     bool MayCreate(const SessionAccess& access, const std::string& data, std::string_view prefix,
                    std::string_view key);
+    // His companies, and his departments or one without a bit.
+    static bool MayPostTo(const SessionAccess& access, tRegKovraConversa conversation);
     Verdict CheckSection(const SessionAccess& access, const Kind& kind, int command,
                          BlockTable& table, const RequestParams& params);
     Verdict CheckLock(int session, int command, BlockTable& table, const RequestParams& params);

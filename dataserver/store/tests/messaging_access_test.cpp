@@ -214,6 +214,12 @@ TEST_F(MessagingAccessTest, ConversationsAreCreatedChangedAndDeletedOnlyByTheRul
     EXPECT_TRUE(
         refused(*daniel, rq::BCHandleWrite(kSection, own[0], 0, ownKeys[0],
                                            Data(NewConversation("USRCTB00001", 1, 1)), true)));
+    // Nor move it to a company or department he may not post to.
+    for (const auto& moved :
+         {NewConversation("USRCTB00004", 5, 1), NewConversation("USRCTB00004", 1, 2)}) {
+        EXPECT_TRUE(refused(*daniel,
+                            rq::BCHandleWrite(kSection, own[0], 0, ownKeys[0], Data(moved), true)));
+    }
     // Nor take another key (the key names the conversation's files).
     EXPECT_TRUE(
         refused(*daniel, rq::BCHandleWrite(kSection, own[0], 0, ownKeys[0] + "X",
