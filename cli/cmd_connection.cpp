@@ -6,8 +6,8 @@
 #include "cli/commands.h"
 #include "cli/section_work.h"
 #include "cli/terminal_text.h"
-#include "foundation/number_text.h"
 #include "foundation/message_port.h"
+#include "foundation/number_text.h"
 #include "foundation/text_rules.h"
 #include "messaging/kovra_login.h"
 

@@ -204,8 +204,7 @@ ExitCode RunPost(CommandContext& context) {
     JsonWriter& json = context.Out.Writer();
     json.BeginObject().Field("topic", manager.Conversation().Key).Field("number", number);
     WriteCompany(json, company);
-    json.Key("attachments")
-        .BeginArray();
+    json.Key("attachments").BeginArray();
     for (std::size_t i = 0; i < files->size(); ++i) {
         const int32_t attachment = static_cast<int32_t>(i) + 1;
         context.Out.Line("  Anexo " + std::to_string(attachment) + ": " + (*files)[i].Name);

@@ -58,8 +58,7 @@ ExitCode RunArchives(CommandContext& context) {
         .Field("archived", true)
         .Key("topics")
         .BeginArray();
-    out.Line(work.Section().Caption +
-             "  ( Registros Arquivados ) : " + TopicCount(rows.Count()));
+    out.Line(work.Section().Caption + "  ( Registros Arquivados ) : " + TopicCount(rows.Count()));
     for (int32_t i = rows.Count() - 1; i >= 0; --i) {
         const tRegKovraConversa row = rows.Entry(i);
         out.Line();

@@ -38,7 +38,9 @@ inline constexpr int kTlsOff = -1;
 
 struct ServerSettings {
     // The address the TLS port listens on.
-    const std::string& TlsListenAddress() const { return TlsAddress.empty() ? Address : TlsAddress; }
+    const std::string& TlsListenAddress() const {
+        return TlsAddress.empty() ? Address : TlsAddress;
+    }
 
     int Port = 499;
     std::string Address = "127.0.0.1";

@@ -18,7 +18,8 @@ void WriteOfficeFile(const std::filesystem::path& root, std::string_view clientP
 
 // The usage indicator file, and the access settings file that indicator 0
 // (the one the admin commands write) names.
-inline constexpr std::string_view kUsageIndicatorFile = "Kovra\\KovraIndicadorUtilizacaoUsuarios.Dat";
+inline constexpr std::string_view kUsageIndicatorFile =
+    "Kovra\\KovraIndicadorUtilizacaoUsuarios.Dat";
 inline constexpr std::string_view kAccessSettingsFile = "BREDAS\\NYGSR";
 
 // name=value lines joined by CR LF, closed by "$FIM".

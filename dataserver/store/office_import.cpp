@@ -136,8 +136,8 @@ std::string AccessWarnings(RawTables& tables, const std::filesystem::path& dir,
     }
     if (without.empty()) return {};
     return "warning: the office's access mode is 1 (" + source +
-           "), and these users may work for no company, so they cannot log in: " +
-           Joined(without) + ". Give them empresas (0 for every company).\n";
+           "), and these users may work for no company, so they cannot log in: " + Joined(without) +
+           ". Give them empresas (0 for every company).\n";
 }
 
 template <typename Work>
@@ -194,7 +194,8 @@ std::string ImportCompanies(const std::filesystem::path& dir, const std::filesys
         }
         if (problems.Any()) return problems.Text();
         tables.Append(*RawTableByName("EMPRESAS"), records);
-        if (report != nullptr) report->Stored = Counted(records.size(), "company", "companies") + " into EMPRESAS\n";
+        if (report != nullptr)
+            report->Stored = Counted(records.size(), "company", "companies") + " into EMPRESAS\n";
         return {};
     });
 }
@@ -305,12 +306,13 @@ std::string ImportUsers(const std::filesystem::path& dir, const std::filesystem:
         if (!out.Users.empty()) tables.Append(*RawTableByName("USUARIOS"), out.Users);
         if (!out.Access.empty()) tables.Append(*RawTableByName("USUARIOEMPRESAS"), out.Access);
         if (report != nullptr) {
-            report->Stored = Counted(out.Users.size(), "user", "users") + " into USUARIOS, " +
-                             Counted(out.Profiles.size(), "profile", "profiles") +
-                             " into USUARIOSPERFIL, " +
-                             Counted(out.Access.size(), "company access row", "company access rows") +
-                             " into USUARIOEMPRESAS\n";
-            report->Warnings = AccessWarnings(tables, dir, withCompanies, importedNumbers, imported);
+            report->Stored =
+                Counted(out.Users.size(), "user", "users") + " into USUARIOS, " +
+                Counted(out.Profiles.size(), "profile", "profiles") + " into USUARIOSPERFIL, " +
+                Counted(out.Access.size(), "company access row", "company access rows") +
+                " into USUARIOEMPRESAS\n";
+            report->Warnings =
+                AccessWarnings(tables, dir, withCompanies, importedNumbers, imported);
         }
         return {};
     });

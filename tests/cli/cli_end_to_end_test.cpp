@@ -121,10 +121,9 @@ TEST_F(CliEndToEndTest, AMessageAndADocumentTravelBetweenUsersAndComeBackWhole) 
 // several by default.
 TEST_F(CliEndToEndTest, EachCommandWorksForTheCompanyChosenForIt) {
     const auto document = WriteFile("guia.pdf", "%PDF-1.4\n" + RandomBytes(100));
-    const std::vector<std::string> postDocument = {"post-document", document.string(),
-                                                   "--identifier",  "1002",
-                                                   "--period",      "2025-07",
-                                                   "--subject",     "0"};
+    const std::vector<std::string> postDocument = {
+        "post-document", document.string(), "--identifier", "1002",
+        "--period",      "2025-07",         "--subject",    "0"};
     const auto with = [](std::vector<std::string> front, const std::vector<std::string>& rest) {
         front.insert(front.begin(), "--json");
         front.insert(front.end(), rest.begin(), rest.end());
@@ -145,8 +144,8 @@ TEST_F(CliEndToEndTest, EachCommandWorksForTheCompanyChosenForIt) {
         // A read with --company, then a write without it: refused, not company 2.
         {kAna, with({"--company", "2"}, {"library"}), 0, 2},
         {kAna, with({}, postDocument), 1, 0},
-        {kAna, with({}, {"new-topic", "mensagens", "--subject", "1000", "--period", "2025-07"}),
-         1, 0},
+        {kAna, with({}, {"new-topic", "mensagens", "--subject", "1000", "--period", "2025-07"}), 1,
+         0},
         {kAna, with({}, {"library"}), 0, first},
         // The remembered company changes through "company use" alone.
         {kAna, with({}, {"company"}), 0, 0},
@@ -168,8 +167,8 @@ TEST_F(CliEndToEndTest, EachCommandWorksForTheCompanyChosenForIt) {
         ASSERT_EQ(result.Exit, step.Exit) << line << "\n" << result.Err;
         const json document = json::parse(result.Out);
         if (step.Exit != 0) {
-            EXPECT_NE(std::string(document["messages"][0]).find(
-                          step.Args.back() == "99" ? "Empresa n" : "no company chosen"),
+            EXPECT_NE(std::string(document["messages"][0])
+                          .find(step.Args.back() == "99" ? "Empresa n" : "no company chosen"),
                       std::string::npos)
                 << line << document.dump();
             continue;
@@ -178,8 +177,8 @@ TEST_F(CliEndToEndTest, EachCommandWorksForTheCompanyChosenForIt) {
     }
 
     // The text names the company too.
-    const CliResult posted = Run(kAna, {"post-document", document.string(), "--identifier",
-                                        "1002", "--period", "2025-08", "--subject", "0"});
+    const CliResult posted = Run(kAna, {"post-document", document.string(), "--identifier", "1002",
+                                        "--period", "2025-08", "--subject", "0"});
     EXPECT_EQ(posted.Exit, 0) << posted.Err;
     EXPECT_NE(posted.Out.find("\n  Empresa: 5 "), std::string::npos) << posted.Out;
 }

@@ -198,8 +198,8 @@ TEST_F(CliCommandLineTest, WhatReadPrintsIsWhatTheOtherCommandsTake) {
     const std::string number = "#" + std::to_string(posted["number"].get<int>());
     const auto folder = files.Path() / "got";
     std::filesystem::create_directories(folder);
-    const CliResult download = Run(kAna, {"--company", "2", "download", "1", kBrunosTopic, number,
-                                          "1", folder.string()});
+    const CliResult download =
+        Run(kAna, {"--company", "2", "download", "1", kBrunosTopic, number, "1", folder.string()});
     EXPECT_EQ(download.Exit, 0) << download.Err;
     EXPECT_EQ(ReadFile(folder / "xilofone.txt"), "notas");
 
@@ -212,9 +212,9 @@ TEST_F(CliCommandLineTest, WhatReadPrintsIsWhatTheOtherCommandsTake) {
 
     // Ana's document announces itself; to her the announcement is not new.
     const auto guide = WriteFile("folha.pdf", "%PDF-1.4");
-    const json filed = Parsed(Run(kAna, {"--json", "--company", "1", "post-document",
-                                         guide.string(), "--identifier", "1000", "--period",
-                                         "2025-08"}));
+    const json filed =
+        Parsed(Run(kAna, {"--json", "--company", "1", "post-document", guide.string(),
+                          "--identifier", "1000", "--period", "2025-08"}));
     ASSERT_EQ(filed["announced"], true) << filed.dump();
     const std::string announcement = filed["topic"];
     const json own = Parsed(Run(kAna, {"--json", "--company", "1", "read", "3", announcement}));

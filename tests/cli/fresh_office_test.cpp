@@ -112,11 +112,11 @@ TEST_F(FreshOfficeTest, InitWritesTheAccessSettingsAndTellsHowToPrintTheFingerpr
 TEST_F(FreshOfficeTest, ABadLineIsRefusedWithItsNumberAndNothingIsStored) {
     server.Stop();
     ASSERT_EQ(Admin("import-companies", {Csv("e.csv", kCompanies)}).ExitCode, 0);
-    const ProgramResult bad =
-        Admin("import-users", {Csv("bad.csv", "numero,nome,senha,empresas\n"
-                                              "20,ANA,a1,1\n"
-                                              "x,SEM NUMERO,b1,1\n"
-                                              "21,RUI,r1,7\n")});
+    const ProgramResult bad = Admin("import-users", {Csv("bad.csv",
+                                                         "numero,nome,senha,empresas\n"
+                                                         "20,ANA,a1,1\n"
+                                                         "x,SEM NUMERO,b1,1\n"
+                                                         "21,RUI,r1,7\n")});
     EXPECT_EQ(bad.ExitCode, 1);
     EXPECT_NE(bad.Err.find("line 3: numero must be a number"), std::string::npos) << bad.Err;
     EXPECT_NE(bad.Err.find("line 4: empresas: 7 is not a company code"), std::string::npos)
@@ -152,9 +152,9 @@ TEST_F(FreshOfficeTest, FromInitToAClerksFirstPostWithEveryColumnKept) {
     EXPECT_EQ(digits, "12345678000195");
 
     // Three companies and none chosen: the clerk is asked to choose.
-    const std::vector<std::string> topic = {"--json",   "new-topic", "mensagens",   "--subject",
-                                            "1",        "--period",  "2026-11",     "--complement",
-                                            "Admiss\xC3\xA3o"};
+    const std::vector<std::string> topic = {
+        "--json",   "new-topic", "mensagens",    "--subject",      "1",
+        "--period", "2026-11",   "--complement", "Admiss\xC3\xA3o"};
     const CliResult unchosen = Run(kJulia, topic);
     EXPECT_EQ(unchosen.Exit, 1);
     EXPECT_NE(unchosen.Err.find("no company chosen"), std::string::npos) << unchosen.Err;

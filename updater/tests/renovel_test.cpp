@@ -368,8 +368,9 @@ TEST_F(RenovelTest, ASecondRunWithThePublishedVersionInstalledSaysSoAndDownloads
     again.PressFirstButton();
     EXPECT_EQ(again.Messages(),
               (std::vector<std::string>{
-                  kLoading, "Programa j\xE1 atualizado: a vers\xE3o publicada (kovra_a1b2c3.exe "
-                            "15/12/2026 - 10:30) \xE9 a instalada nesta pasta. Nada a atualizar."}));
+                  kLoading,
+                  "Programa j\xE1 atualizado: a vers\xE3o publicada (kovra_a1b2c3.exe "
+                  "15/12/2026 - 10:30) \xE9 a instalada nesta pasta. Nada a atualizar."}));
     EXPECT_TRUE(again.Terminado());
     EXPECT_FALSE(again.Package().Exists());
 
