@@ -443,7 +443,8 @@ constexpr std::string_view kOptionsText = R"(Options:
                            KOVRA_COMPANY); default: the one remembered with
                            "company use CODE", else the user's only company.
                            Reading without either shows the first company by
-                           name; new-topic and post-document refuse to guess.
+                           name; the commands that write for a company refuse
+                           to guess.
   --json                   output for scripts
   --yes                    answer yes to the system's questions (default: no)
   COMMAND --help           the usage of one command

@@ -123,7 +123,7 @@ TEST_F(CliEndToEndTest, EachCommandWorksForTheCompanyChosenForIt) {
     const auto document = WriteFile("guia.pdf", "%PDF-1.4\n" + RandomBytes(100));
     const std::vector<std::string> postDocument = {
         "post-document", document.string(), "--identifier", "1002",
-        "--period",      "2025-07",         "--subject",    "0"};
+        "--period",      "2024-03",         "--subject",    "0"};
     const auto with = [](std::vector<std::string> front, const std::vector<std::string>& rest) {
         front.insert(front.begin(), "--json");
         front.insert(front.end(), rest.begin(), rest.end());
@@ -178,7 +178,7 @@ TEST_F(CliEndToEndTest, EachCommandWorksForTheCompanyChosenForIt) {
 
     // The text names the company too.
     const CliResult posted = Run(kAna, {"post-document", document.string(), "--identifier", "1002",
-                                        "--period", "2025-08", "--subject", "0"});
+                                        "--period", "2024-04", "--subject", "0"});
     EXPECT_EQ(posted.Exit, 0) << posted.Err;
     EXPECT_NE(posted.Out.find("\n  Empresa: 5 "), std::string::npos) << posted.Out;
 }

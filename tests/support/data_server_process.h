@@ -34,7 +34,7 @@ class DataServerProcess {
         // Also listen with TLS (init's certificate) on a second free port.
         bool Tls = false;
         // Given to init before the folder (e.g. "--restricted").
-        std::string InitOption;
+        std::string InitOption{};
     };
 
     DataServerProcess();
