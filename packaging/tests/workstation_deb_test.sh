@@ -19,15 +19,15 @@ deb="$(ls "$work"/out/kovra_*.deb)"
 mkdir "$work/root"
 dpkg -x "$deb" "$work/root"
 for program in Kovra KovraLauncher Renovel kovra-cli; do
-    [ -x "$work/root/opt/kovra/$program" ] || fail "/opt/kovra/$program missing or not executable"
+    [ -x "$work/root/usr/lib/kovra/$program" ] || fail "/usr/lib/kovra/$program missing or not executable"
 done
 entry="$work/root/usr/share/applications/kovra.desktop"
 [ -f "$entry" ] || fail "applications-menu entry missing"
-grep -qx 'Exec=/opt/kovra/KovraLauncher' "$entry" || fail "menu entry does not start the launcher"
+grep -qx 'Exec=/usr/lib/kovra/KovraLauncher' "$entry" || fail "menu entry does not start the launcher"
 grep -qx 'Icon=kovra' "$entry" || fail "menu entry icon"
 [ -f "$work/root/usr/share/icons/hicolor/scalable/apps/kovra.svg" ] || fail "icon missing"
 [ ! -e "$work/root/usr/bin/kovra-dataserver" ] || fail "the server is not a workstation program"
-[ "$(readlink "$work/root/usr/bin/kovra-cli")" = /opt/kovra/kovra-cli ] || fail "kovra-cli not on PATH"
+[ "$(readlink "$work/root/usr/bin/kovra-cli")" = /usr/lib/kovra/kovra-cli ] || fail "kovra-cli not on PATH"
 [ -f "$work/root/usr/share/man/man1/kovra-cli.1.gz" ] || fail "kovra-cli man page missing"
 [ -f "$work/root/usr/share/doc/kovra/copyright" ] || fail "workstation copyright missing"
 grep -q "Font Awesome" "$work/root/usr/share/doc/kovra/THIRD-PARTY-NOTICES.txt" ||
@@ -35,7 +35,7 @@ grep -q "Font Awesome" "$work/root/usr/share/doc/kovra/THIRD-PARTY-NOTICES.txt" 
 # Qt loads its platform plugins at run time: no library dependency brings them.
 dpkg-deb -f "$deb" Depends | grep -q 'qt6-qpa-plugins' || fail "qt6-qpa-plugins not a dependency"
 # Every program finds its libraries on this system.
-for program in "$work"/root/opt/kovra/*; do
+for program in "$work"/root/usr/lib/kovra/*; do
     if ldd "$program" | grep -q 'not found'; then fail "$program misses a library"; fi
 done
 
