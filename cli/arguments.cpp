@@ -48,6 +48,9 @@ constexpr CommandShape kCommands[] = {
      "the connection's status lines"},
     {"companies", Command::kCompanies, 0, 0, 0, 0, false, false, "companies",
      "the companies the user may work for"},
+    {"company", Command::kCompany, 0, 2, 0, 0, false, false, "company [use CODE]",
+     "the company remembered for the user on this workstation; \"use CODE\" remembers "
+     "another"},
     {"subjects", Command::kSubjects, 0, 0, 0, 0, false, false, "subjects",
      "the subjects new-topic offers the user, with department and periodicity"},
     {"identifiers", Command::kIdentifiers, 0, 0, 0, 0, false, false, "identifiers",
@@ -72,10 +75,12 @@ constexpr CommandShape kCommands[] = {
      "deletes the user's own conversation without messages (asks: --yes)"},
     {"archive", Command::kArchive, 2, 2, 0, 0, true, true, "archive SECTION TOPIC-KEY",
      "moves a conversation into the section's archive (asks: --yes)"},
-    {"search", Command::kSearch, 2, 2, 0, 0, true, false, "search SECTION TEXT",
-     "messages of the section's conversations holding TEXT"},
+    {"search", Command::kSearch, 1, 2, 0, 0, true, false, "search [SECTION] TEXT",
+     "messages holding TEXT in the section's conversations (without SECTION: in every "
+     "section)"},
     {"download", Command::kDownload, 4, 5, 0, 0, true, true,
-     "download SECTION TOPIC-KEY MESSAGE ATTACHMENT [DIR]", "saves one attachment"},
+     "download SECTION TOPIC-KEY MESSAGE ATTACHMENT [DIR]",
+     "saves one attachment (MESSAGE as read prints it: 1 or #1)"},
     {"library", Command::kLibrary, 0, 0, kIdentifier, 0, false, false, "library [--identifier N]",
      "the stored documents of the current company"},
     {"fetch", Command::kFetch, 1, 2, 0, 0, false, false, "fetch KEY [DIR]",
@@ -142,6 +147,21 @@ bool PositiveInt(std::string_view text, int32_t& out) {
 // its value.
 bool NumberWord(std::string_view text) {
     return Digits(text).has_value();
+}
+
+// A message number as typed, or as read prints it ("#12").
+std::string_view MessageNumber(std::string_view typed) {
+    if (typed.starts_with('#')) typed.remove_prefix(1);
+    return typed;
+}
+
+// What a missing or empty topic key most likely means: the shell took a
+// key that begins with "$" for its own variables.
+std::string MissingKey(std::string_view command) {
+    return std::string(command) +
+           ": the topic key is missing or empty; keys begin with $, which the shell expands "
+           "unless the key is in single quotes: " +
+           std::string(command) + " mensagens '$CNV$_...'";
 }
 
 // Reads the options and words of the line, in any order.
@@ -230,7 +250,9 @@ class LineReader {
                 args.Attach.push_back(value);
                 return {};
             case kReply:
-                return PositiveInt(value, args.ReplyTo) ? "" : name + " needs a message number";
+                return PositiveInt(MessageNumber(value), args.ReplyTo)
+                           ? ""
+                           : name + " needs a message number";
             case kSubject: {
                 const auto code = Digits(value);
                 if (!code || *code > INT32_MAX) return name + " needs a subject code";
@@ -266,8 +288,12 @@ class LineReader {
         args.Which = shape->Which;
         args.Words.assign(words.begin() + 1, words.end());
         const std::string name(shape->Name);
+        if (shape->TakesKey && args.Words.size() == 1) return MissingKey(name);
         if (args.Words.size() < shape->MinWords || args.Words.size() > shape->MaxWords) {
             return name + ": wrong number of arguments";
+        }
+        if (shape->Which == Command::kDownload) {
+            args.Words[2] = std::string(MessageNumber(args.Words[2]));
         }
         if ((given_ & ~shape->Allowed) != 0) return name + ": option not valid here";
         if ((shape->Required & ~given_) != 0) return name + ": a required option is missing";
@@ -291,15 +317,21 @@ class LineReader {
 
     std::string Words(const CommandShape& shape, const Arguments& args) const {
         const std::string name(shape.Name);
-        if (shape.FirstIsSection && SectionTable(args.Words.front()).empty()) {
+        // search TEXT: every section.
+        const bool sectionGiven = shape.Which != Command::kSearch || args.Words.size() == 2;
+        if (shape.FirstIsSection && sectionGiven && SectionTable(args.Words.front()).empty()) {
             return "unknown section " + args.Words.front();
         }
-        if (shape.TakesKey && Trim(args.Words[1]).empty()) return name + ": the topic key is empty";
+        if (shape.TakesKey && Trim(args.Words[1]).empty()) return MissingKey(name);
         if (shape.Which == Command::kFetch && Trim(args.Words[0]).empty()) {
             return "fetch: the key is empty";
         }
-        if (shape.Which == Command::kSearch && Trim(args.Words[1]).empty()) {
+        if (shape.Which == Command::kSearch && Trim(args.Words.back()).empty()) {
             return "search: the text is blank";
+        }
+        if (shape.Which == Command::kCompany && !args.Words.empty() &&
+            (args.Words.size() != 2 || args.Words[0] != "use" || !NumberWord(args.Words[1]))) {
+            return "company: give \"use CODE\" to remember a company, or nothing to show it";
         }
         int32_t number = 0;
         if (shape.Which == Command::kDownload &&
@@ -391,7 +423,11 @@ bool NeedsLogin(Command command) {
 
 bool NeedsCompany(Command command) {
     return NeedsLogin(command) && command != Command::kCompanies && command != Command::kSubjects &&
-           command != Command::kIdentifiers;
+           command != Command::kIdentifiers && command != Command::kCompany;
+}
+
+bool WritesForCompany(Command command) {
+    return command == Command::kNewTopic || command == Command::kPostDocument;
 }
 
 namespace {
@@ -403,14 +439,31 @@ constexpr std::string_view kOptionsText = R"(Options:
   --server HOST --port N   the data server (instead of the workstation settings)
   --user N                 office user number (or KOVRA_USER); the password comes
                            from KOVRA_PASSWORD or is asked for with echo off
-  --company CODE           the company to work for (or KOVRA_COMPANY; default: the
-                           last one chosen on this workstation, else the first)
+  --company CODE           the company to work for in this command only (or
+                           KOVRA_COMPANY); default: the one remembered with
+                           "company use CODE", else the user's only company.
+                           Reading without either shows the first company by
+                           name; the commands that write for a company refuse
+                           to guess.
   --json                   output for scripts
   --yes                    answer yes to the system's questions (default: no)
   COMMAND --help           the usage of one command
 
 Exit codes: 0 done, 1 refused by a rule (the system's message on stderr),
 2 connection or data server failure, 64 a mistake on the command line.
+
+Files:
+  installation.ini         access token, server name and the way to the server
+                           (TLS=1, TLS_PORT, TLS_FINGERPRINT, CHECK_ACCESS), as
+                           "kovra-dataserver workstation-settings" writes it; in
+                           $KOVRA_CONFIG_DIR, else $XDG_CONFIG_HOME/kovra, else
+                           ~/.config/kovra (readable by its owner only)
+  propriedadesclientedados.ini
+                           SERVIDOR= and PORTA=, the data server's address and
+                           port (default localhost 499); in $KOVRA_DATA_DIR,
+                           else $XDG_DATA_HOME/kovra, else ~/.local/share/kovra
+  The company remembered by "company use" is kept in the settings of the
+  configuration folder, shared with Kovra's login.
 )";
 
 std::string CommandLine(const CommandShape& shape) {

@@ -36,6 +36,7 @@ enum class Command {
     kArchive,
     kDelete,
     kChangeSubject,
+    kCompany,
 };
 
 // A reference period as typed: YYYY, YYYY-MM or YYYY-MM-DD; absent parts are 0.
@@ -110,6 +111,10 @@ std::string ApplyEnvironment(Arguments& args,
 // Whether the command works for a user (login) and for a company.
 bool NeedsLogin(Command command);
 bool NeedsCompany(Command command);
+// Whether the command writes for the current company (a conversation opened
+// or a document stored in its name): such a command needs a company that was
+// chosen, never one taken by default among several.
+bool WritesForCompany(Command command);
 
 // The usage text printed by "help" and "--help".
 std::string UsageText();

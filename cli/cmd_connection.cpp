@@ -1,10 +1,15 @@
-// status and companies: what the connection and the login give.
+// status, companies and company: what the connection and the login give,
+// and the company remembered for the user on this workstation.
 #include <string>
 #include <vector>
 
 #include "cli/commands.h"
+#include "cli/section_work.h"
+#include "cli/terminal_text.h"
+#include "foundation/message_port.h"
 #include "foundation/number_text.h"
 #include "foundation/text_rules.h"
+#include "messaging/kovra_login.h"
 
 namespace kovra::cli {
 
@@ -49,6 +54,35 @@ ExitCode RunCompanies(CommandContext& context) {
             .EndObject();
     }
     json.EndArray().EndObject();
+    return kExitDone;
+}
+
+// "company" shows what is remembered; "company use CODE" remembers a company,
+// the one explicit way to change what later commands work for.
+ExitCode RunCompany(CommandContext& context) {
+    Session& session = context.Work;
+    const std::vector<std::string>& words = context.Args.Words;
+    Output& out = context.Out;
+    if (!words.empty()) {
+        const ExitCode chosen = session.ChooseCompany(WireText(words[1]), false);
+        if (chosen != kExitDone) return chosen;
+        if (!session.RememberCompany()) {
+            ShowError("kovra-cli: the company could not be remembered on this workstation.");
+            return kExitFailure;
+        }
+    }
+    const tKovraUsuarioLogado& user = session.User();
+    const int32_t index = RememberedCompany(user);
+    const tKovraEmpresa company = index >= 0 ? user.Companies.Entry(index) : tKovraEmpresa{};
+    if (index >= 0) {
+        out.Line("Empresa lembrada: " + std::to_string(company.Code) + " " + Trim(company.Name));
+    } else {
+        out.Line("No company remembered for this user; the user may work for " +
+                 std::to_string(user.Companies.Count()) + " companies.");
+    }
+    out.Writer().BeginObject();
+    WriteCompany(out.Writer(), company);
+    out.Writer().Field("companies", user.Companies.Count()).EndObject();
     return kExitDone;
 }
 

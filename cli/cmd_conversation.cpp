@@ -145,8 +145,12 @@ ExitCode RunRead(CommandContext& context) {
         // Everything printed is on the user's screen: what the view marks
         // as seen there is marked here.
         bool isNew = manager.NoteSeen(number);
-        // Announcements are read once anybody saw them, and reading marks nothing.
-        if (manager.SharedReading()) isNew = manager.Readings().Find(number, "") < 0;
+        // Announcements are read once anybody saw them, and reading marks
+        // nothing; what the reader wrote himself is never new to him.
+        if (manager.SharedReading()) {
+            isNew = manager.Readings().Find(number, "") < 0 &&
+                    Trim(m.Author) != Trim(session.User().User.Key);
+        }
         const std::string authorName = work.Users().NameOfKey(m.Author);
         out.Line();
         PrintMessage(out, m, number, authorName, isNew);
@@ -194,13 +198,13 @@ ExitCode RunPost(CommandContext& context) {
         replyTo);
     if (session.Client().IsActive()) manager.Close();
     if (number <= 0) return session.FailureCode();
+    const tKovraEmpresa& company = manager.Conversation().Company;
     context.Out.Line("#" + std::to_string(number));
+    context.Out.Line(CompanyLine(company));
     JsonWriter& json = context.Out.Writer();
-    json.BeginObject()
-        .Field("topic", manager.Conversation().Key)
-        .Field("number", number)
-        .Key("attachments")
-        .BeginArray();
+    json.BeginObject().Field("topic", manager.Conversation().Key).Field("number", number);
+    WriteCompany(json, company);
+    json.Key("attachments").BeginArray();
     for (std::size_t i = 0; i < files->size(); ++i) {
         const int32_t attachment = static_cast<int32_t>(i) + 1;
         context.Out.Line("  Anexo " + std::to_string(attachment) + ": " + (*files)[i].Name);

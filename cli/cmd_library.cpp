@@ -141,9 +141,11 @@ ExitCode RunLibrary(CommandContext& context) {
         if (identifier == 0 || record.ArquivoId == identifier) shown.push_back(std::move(record));
     }
     out.Line("Biblioteca de Arquivos : " + std::to_string(company.Code) + " " + Trim(company.Name) +
-             " : " + std::to_string(shown.size()) + " arquivos");
+             " : " + std::to_string(shown.size()) + (shown.size() == 1 ? " arquivo" : " arquivos"));
     JsonWriter& json = out.Writer();
-    json.BeginObject().Field("company", company.Code).Key("files").BeginArray();
+    json.BeginObject();
+    WriteCompany(json, company);
+    json.Key("files").BeginArray();
     for (const tRegQdArquivosDiversosStore& record : shown)
         ReportStoredFile(out, library.Store, record);
     json.EndArray().EndObject();
@@ -221,15 +223,17 @@ ExitCode RunPostDocument(CommandContext& context) {
     const bool announced = record.DataAnuncio != 0;
     const std::string fileName = library.Store.ServerFileName(record, false);
     Output& out = context.Out;
+    const tKovraEmpresa& company = session.User().CurrentCompany;
     out.Line(Trim(record.Key));
+    out.Line(CompanyLine(company));
     out.Line("  Arquivo: " + fileName);
     if (announced) {
         out.Line("  An\xFAncio: " + generator.WorkConversation().Key + "  #" +
                  std::to_string(generator.PostedNumber()));
     }
+    out.Writer().BeginObject().Field("key", Trim(record.Key));
+    WriteCompany(out.Writer(), company);
     out.Writer()
-        .BeginObject()
-        .Field("key", Trim(record.Key))
         .Field("fileName", fileName)
         .Field("uploaded", posted)
         .Field("announced", announced)

@@ -35,10 +35,13 @@ bool IsOwn(const tKovraUsuarioLogado& user, const tRegKovraConversa& conversatio
     return false;
 }
 
-void ReportDone(Output& out, const std::string& key, std::string_view caption,
+void ReportDone(Output& out, const tRegKovraConversa& row, std::string_view caption,
                 std::string_view field) {
-    out.Line(key + "  " + std::string(caption));
-    out.Writer().BeginObject().Field("key", key).Field(field, true).EndObject();
+    out.Line(row.Key + "  " + std::string(caption));
+    out.Line(CompanyLine(row.Company));
+    out.Writer().BeginObject().Field("key", row.Key).Field(field, true);
+    WriteCompany(out.Writer(), row.Company);
+    out.Writer().EndObject();
 }
 
 }  // namespace
@@ -55,8 +58,7 @@ ExitCode RunArchives(CommandContext& context) {
         .Field("archived", true)
         .Key("topics")
         .BeginArray();
-    out.Line(work.Section().Caption +
-             "  ( Registros Arquivados ) : " + std::to_string(rows.Count()) + " t\xF3picos");
+    out.Line(work.Section().Caption + "  ( Registros Arquivados ) : " + TopicCount(rows.Count()));
     for (int32_t i = rows.Count() - 1; i >= 0; --i) {
         const tRegKovraConversa row = rows.Entry(i);
         out.Line();
@@ -80,7 +82,7 @@ ExitCode RunArchive(CommandContext& context) {
     const std::optional<tRegKovraConversa> row = FindTopic(context, work);
     if (!row) return session.FailureCode();
     if (!ArchiveConversation(work.Section(), session.User(), *row)) return session.FailureCode();
-    ReportDone(context.Out, row->Key, "Arquivado", "archived");
+    ReportDone(context.Out, *row, "Arquivado", "archived");
     return kExitDone;
 }
 
@@ -93,7 +95,7 @@ ExitCode RunDelete(CommandContext& context) {
     if (!DeleteConversation(work.Conversations(), work.Locks(), session.User(), *row)) {
         return session.FailureCode();
     }
-    ReportDone(context.Out, row->Key,
+    ReportDone(context.Out, *row,
                "Exclu\xED"
                "do",
                "deleted");
@@ -119,6 +121,7 @@ ExitCode RunChangeSubject(CommandContext& context) {
     if (!written) return session.FailureCode();
     context.Out.Line(row->Key);
     context.Out.Line("  " + SubjectHeading(*row));
+    context.Out.Line(CompanyLine(row->Company));
     WriteTopic(context.Out.Writer(), *row);
     return kExitDone;
 }

@@ -61,8 +61,8 @@ ExitCode RunTopics(CommandContext& context) {
         .Field("unread", unread)
         .Key("topics")
         .BeginArray();
-    out.Line(work.Section().Caption + " : " + std::to_string(shown.size()) + " t\xF3picos, " +
-             std::to_string(unread) + " n\xE3o lidas");
+    out.Line(work.Section().Caption + " : " + TopicCount(static_cast<int32_t>(shown.size())) +
+             ", " + std::to_string(unread) + (unread == 1 ? " n\xE3o lida" : " n\xE3o lidas"));
     for (const tRegKovraConversa& row : shown) {
         out.Line();
         PrintTopic(out, row);
@@ -104,6 +104,7 @@ ExitCode RunNewTopic(CommandContext& context) {
     if (!inserted) return session.FailureCode();
     context.Out.Line(created.Key);
     context.Out.Line("  " + SubjectHeading(created));
+    context.Out.Line(CompanyLine(created.Company));
     WriteTopic(context.Out.Writer(), created);
     return kExitDone;
 }

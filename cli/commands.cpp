@@ -8,6 +8,8 @@ ExitCode RunCommand(CommandContext& context) {
             return RunStatus(context);
         case Command::kCompanies:
             return RunCompanies(context);
+        case Command::kCompany:
+            return RunCompany(context);
         case Command::kTopics:
             return RunTopics(context);
         case Command::kNewTopic:

@@ -24,6 +24,7 @@ ExitCode RunCommand(CommandContext& context);
 
 ExitCode RunStatus(CommandContext& context);
 ExitCode RunCompanies(CommandContext& context);
+ExitCode RunCompany(CommandContext& context);
 ExitCode RunTopics(CommandContext& context);
 ExitCode RunNewTopic(CommandContext& context);
 ExitCode RunRead(CommandContext& context);

@@ -22,7 +22,7 @@ ExitCode LogIn(Session& session, const Arguments& args, const PasswordSource& pa
     if (code == kExitDone && NeedsCompany(args.Which)) {
         std::optional<std::string> company;
         if (args.Company) company = WireText(*args.Company);
-        code = session.ChooseCompany(company);
+        code = session.ChooseCompany(company, WritesForCompany(args.Which));
     }
     return code;
 }

@@ -104,6 +104,18 @@ void WriteWhen(JsonWriter& json, std::string_view name, double when) {
     }
 }
 
+std::string TopicCount(int32_t count) {
+    return std::to_string(count) + (count == 1 ? " t\xF3pico" : " t\xF3picos");
+}
+
+std::string CompanyLine(const tKovraEmpresa& company) {
+    return "  Empresa: " + std::to_string(company.Code) + " " + Trim(company.Name);
+}
+
+void WriteCompany(JsonWriter& json, const tKovraEmpresa& company) {
+    json.Field("company", company.Code).Field("companyName", Trim(company.Name));
+}
+
 void WriteTopic(JsonWriter& json, const tRegKovraConversa& conversation) {
     const tKovraEmpresa& company = conversation.Company;
     json.BeginObject()
@@ -113,10 +125,9 @@ void WriteTopic(JsonWriter& json, const tRegKovraConversa& conversation) {
         .Field("complement", Trim(conversation.SubjectComplement))
         .Field("department", static_cast<int32_t>(conversation.Department))
         .Field("departmentName", tIDsArqDivDepto::Instance().TextOf(conversation.Department))
-        .Field("period", PeriodText(conversation.Year, conversation.Month, conversation.Day))
-        .Field("company", company.Code)
-        .Field("companyName", Trim(company.Name))
-        .Field("companyDisplayName", Trim(company.DisplayName))
+        .Field("period", PeriodText(conversation.Year, conversation.Month, conversation.Day));
+    WriteCompany(json, company);
+    json.Field("companyDisplayName", Trim(company.DisplayName))
         .Field("companyIdentifier", Trim(company.Identifier))
         .Field("author", Trim(conversation.Author))
         .Field("authorName", Trim(conversation.AuthorName))

@@ -62,6 +62,12 @@ std::string IsoDateTime(double when);
 // A date-time field twice: name as DateTimeText, name + "Iso" as IsoDateTime
 // (null for no date).
 void WriteWhen(JsonWriter& json, std::string_view name, double when);
+// "1 tópico", "2 tópicos".
+std::string TopicCount(int32_t count);
+// The company a command worked for, as one line: "  Empresa: N NAME".
+std::string CompanyLine(const tKovraEmpresa& company);
+// The same as the fields "company" and "companyName" of the open object.
+void WriteCompany(JsonWriter& json, const tKovraEmpresa& company);
 // A conversation as a JSON object.
 void WriteTopic(JsonWriter& json, const tRegKovraConversa& conversation);
 

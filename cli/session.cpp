@@ -113,7 +113,7 @@ ExitCode Session::Login(const std::string& number, const std::string& password) 
     return client_.IsActive() ? kExitDone : kExitFailure;
 }
 
-ExitCode Session::ChooseCompany(const std::optional<std::string>& typed) {
+ExitCode Session::ChooseCompany(const std::optional<std::string>& typed, bool forWriting) {
     const tBlocoRegKovraEmpresa& companies = user_.Companies;
     std::optional<tKovraEmpresa> chosen;
     if (typed) {
@@ -127,8 +127,16 @@ ExitCode Session::ChooseCompany(const std::optional<std::string>& typed) {
             ShowError("Empresa n\xE3o encontrada.\r");
             return kExitRefused;
         }
-    } else if (const int32_t index = PreselectedCompany(user_); index >= 0) {
+    } else if (const int32_t index = RememberedCompany(user_); index >= 0) {
         chosen = companies.Entry(index);
+    } else if (companies.Count() == 1 || (!forWriting && companies.Count() > 1)) {
+        chosen = companies.Entry(0);
+    } else if (companies.Count() > 1) {
+        ShowError("kovra-cli: no company chosen, and the user may work for " +
+                  std::to_string(companies.Count()) +
+                  " companies: give --company CODE, or remember one with "
+                  "'kovra-cli company use CODE' (the list: 'kovra-cli companies').");
+        return kExitRefused;
     }
     if (!chosen) {
         // The login window undoes a login that leaves no company to choose.
@@ -137,8 +145,11 @@ ExitCode Session::ChooseCompany(const std::optional<std::string>& typed) {
         return kExitRefused;
     }
     user_.SetCurrentCompany(*chosen);
-    user_.RememberLastLogin();
     return kExitDone;
+}
+
+bool Session::RememberCompany() {
+    return user_.RememberLastLogin();
 }
 
 ExitCode Session::FailureCode() const {

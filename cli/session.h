@@ -3,10 +3,11 @@
 // its connection, the checks the main window makes when it connects (the
 // server's name and version), the office tables the login reads, and the
 // login itself: the credentials checked by the system's rules, the user's
-// companies built by the office's access rules, and the company chosen among
-// them (the one asked for, else the one remembered for this user on the
-// workstation, else the first). A chosen company is remembered, as the login
-// window does.
+// companies built by the office's access rules, and the company worked for:
+// the one asked for (for this run only), else the one remembered for this
+// user on the workstation, else his only one, else, for reading, the first.
+// Only RememberCompany changes what is remembered, so a code given to one
+// command never steers the next.
 //
 // Each step answers an exit code; the system's messages have gone through
 // the message port by then.
@@ -37,7 +38,10 @@ class Session {
     // number and password as cp1252 texts.
     ExitCode Login(const std::string& number, const std::string& password);
     // typed: the company code as typed (cp1252), none for the default.
-    ExitCode ChooseCompany(const std::optional<std::string>& typed);
+    // forWriting: refuse to take the first of several companies by default.
+    ExitCode ChooseCompany(const std::optional<std::string>& typed, bool forWriting);
+    // Remembers the current company for this user on the workstation.
+    bool RememberCompany();
 
     // What a failed step of a command means: the connection or the data
     // server failed (exit 2), or a rule refused (exit 1).

@@ -28,8 +28,10 @@ using namespace kovra::server;
 using kovra::Utf8Text;
 
 constexpr const char* kUsage =
-    "usage: kovra-dataserver init [--demo] DIR\n"
+    "usage: kovra-dataserver init [--demo | --restricted] DIR\n"
     "       kovra-dataserver serve DIR [--port N] [--address A] [--tls-port N|off]\n"
+    "                                  [--tls-address A]\n"
+    "       kovra-dataserver fingerprint DIR\n"
     "       kovra-dataserver workstation-settings DIR\n"
     "       kovra-dataserver check-access DIR USER\n"
     "       kovra-dataserver import-companies DIR FILE.csv\n"
@@ -46,13 +48,14 @@ int Usage() {
 }
 
 int Init(const std::vector<std::string>& args) {
-    bool demo = !args.empty() && args[0] == "--demo";
-    if (args.size() != (demo ? 2u : 1u)) return Usage();
+    const bool demo = !args.empty() && args[0] == "--demo";
+    const bool restricted = !args.empty() && args[0] == "--restricted";
+    if (args.size() != (demo || restricted ? 2u : 1u)) return Usage();
     fs::path dir = args.back();
     if (fs::exists(SettingsPath(dir))) {
         return Fail(SettingsPath(dir).string() + " exists: the office is already set up");
     }
-    auto error = demo ? CreateDemoOffice(dir) : CreateOffice(dir);
+    auto error = demo ? CreateDemoOffice(dir) : CreateOffice(dir, restricted ? 1 : 0);
     if (!error.empty()) return Fail(error);
     ServerSettings settings;
     try {
@@ -71,7 +74,30 @@ int Init(const std::vector<std::string>& args) {
     std::cout << "office created in " << dir.string() << "; settings and access token in "
               << SettingsPath(dir).string() << "\n"
               << "TLS certificate " << (dir / kCertificateFileName).string()
-              << ", SHA-256 fingerprint " << fingerprint << "\n";
+              << ", SHA-256 fingerprint " << fingerprint << "\n"
+              << "(kovra-dataserver fingerprint " << dir.string() << " prints it again)\n";
+    if (!demo) {
+        std::cout << "access settings " << (dir / "BREDAS" / "NYGSR").string() << ": AD="
+                  << (restricted ? "1, each user works for the companies of his empresas"
+                                 : "0, every user works for every company")
+                  << "\n";
+    }
+    return 0;
+}
+
+// The SHA-256 fingerprint of the certificate the TLS port presents, as the
+// workstations' TLS_FINGERPRINT names it.
+int Fingerprint(const std::vector<std::string>& args) {
+    if (args.size() != 1) return Usage();
+    const fs::path dir = args[0];
+    ServerSettings settings;
+    auto error = LoadSettings(dir, settings);
+    if (!error.empty()) return Fail(error);
+    if (settings.TlsCertificate.empty()) return Fail("TLS_CERTIFICATE is not set in the settings");
+    const fs::path certificate = OfficeFile(dir, settings.TlsCertificate);
+    const std::string fingerprint = ReadCertificateFingerprint(certificate, error);
+    if (!error.empty()) return Fail(error);
+    std::cout << fingerprint << "\n";
     return 0;
 }
 
@@ -149,6 +175,8 @@ int Serve(const std::vector<std::string>& args) {
             settings.Port = *port;
         } else if (args[i] == "--address") {
             settings.Address = args[i + 1];
+        } else if (args[i] == "--tls-address") {
+            settings.TlsAddress = args[i + 1];
         } else if (args[i] == "--tls-port") {
             auto port = ReadPort(args[i + 1]);
             if (!port && args[i + 1] != "off") {
@@ -195,7 +223,7 @@ int Serve(const std::vector<std::string>& args) {
         if (settings.TlsCertificate.empty() || settings.TlsKey.empty()) {
             return Fail("--tls-port needs TLS_CERTIFICATE and TLS_KEY in the settings");
         }
-        error = server.ListenTls(settings.Address, settings.TlsPort,
+        error = server.ListenTls(settings.TlsListenAddress(), settings.TlsPort,
                                  OfficeFile(dir, settings.TlsCertificate),
                                  OfficeFile(dir, settings.TlsKey));
         if (!error.empty()) return Fail(error);
@@ -212,9 +240,13 @@ int Serve(const std::vector<std::string>& args) {
 
 int Import(const std::string& what, const std::vector<std::string>& args) {
     if (args.size() != 2) return Usage();
-    auto error = what == "import-companies" ? ImportCompanies(args[0], args[1])
-                                            : ImportUsers(args[0], args[1]);
-    return error.empty() ? 0 : Fail(error);
+    ImportReport report;
+    auto error = what == "import-companies" ? ImportCompanies(args[0], args[1], &report)
+                                            : ImportUsers(args[0], args[1], &report);
+    if (!error.empty()) return Fail(error);
+    std::cout << "imported " << report.Stored;
+    std::cerr << report.Warnings;
+    return 0;
 }
 
 }  // namespace
@@ -225,6 +257,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 2, argv + argc);
     if (command == "init") return Init(args);
     if (command == "serve") return Serve(args);
+    if (command == "fingerprint") return Fingerprint(args);
     if (command == "workstation-settings") return WorkstationSettings(args);
     if (command == "check-access") return CheckAccess(args);
     if (command == "import-companies" || command == "import-users") return Import(command, args);

@@ -19,6 +19,15 @@ constexpr std::size_t kMaxUnpackedBytes = std::size_t{1} << 30;
 constexpr std::size_t kMostIdleTables = 65536;
 constexpr int kMostLoginSeconds = 3600;
 
+// A "#" after a blank starts a comment that runs to the end of the line
+// ("TLS_PORT=4499  # TLS"); one inside a value ("a#b") is part of it.
+std::string_view WithoutComment(std::string_view line) {
+    for (std::size_t i = 1; i < line.size(); ++i) {
+        if (line[i] == '#' && (line[i - 1] == ' ' || line[i - 1] == '\t')) return line.substr(0, i);
+    }
+    return line;
+}
+
 std::string_view Trim(std::string_view text) {
     auto first = text.find_first_not_of(" \t\r");
     if (first == std::string_view::npos) return {};
@@ -110,6 +119,8 @@ std::string ApplySetting(std::string_view name, std::string_view value, ServerSe
     } else if (name == "ADDRESS") {
         if (value.empty()) return "ADDRESS must not be empty";
         out.Address = value;
+    } else if (name == "TLS_ADDRESS") {
+        out.TlsAddress = value;
     } else if (name == "ACCESS_TOKEN") {
         if (!IsWellFormedAccessToken(value)) {
             return "ACCESS_TOKEN must be 23 upper-case letters and digits";
@@ -189,7 +200,7 @@ std::string ParseSettings(std::string_view text, ServerSettings& out) {
     std::istringstream lines{std::string(text)};
     for (std::string raw; std::getline(lines, raw);) {
         ++lineNumber;
-        auto line = Trim(raw);
+        auto line = Trim(WithoutComment(raw));
         if (line.empty() || line.front() == '#' || line.front() == ';') continue;
         auto equals = line.find('=');
         if (equals == std::string_view::npos) {
@@ -233,6 +244,7 @@ std::string FormatSettings(const ServerSettings& settings) {
          << "TLS_PORT="
          << (settings.TlsPort == kTlsOff ? std::string("off") : std::to_string(settings.TlsPort))
          << "\n"
+         << "TLS_ADDRESS=" << settings.TlsAddress << "\n"
          << "TLS_CERTIFICATE=" << settings.TlsCertificate << "\n"
          << "TLS_KEY=" << settings.TlsKey << "\n"
          << "CHECK_ACCESS=" << (settings.CheckAccess ? 1 : 0) << "\n"

@@ -37,6 +37,11 @@ inline constexpr std::size_t kDefaultFreeSpaceFloor = std::size_t{64} << 20;
 inline constexpr int kTlsOff = -1;
 
 struct ServerSettings {
+    // The address the TLS port listens on.
+    const std::string& TlsListenAddress() const {
+        return TlsAddress.empty() ? Address : TlsAddress;
+    }
+
     int Port = 499;
     std::string Address = "127.0.0.1";
     std::string AccessToken;
@@ -61,6 +66,9 @@ struct ServerSettings {
     // port), and the PEM files of its certificate and key, relative to the
     // office's folder unless absolute.
     int TlsPort = kTlsOff;
+    // Where the TLS port listens; empty: at Address. Apart, so the plain port
+    // may stay on the office's network while TLS faces the internet.
+    std::string TlsAddress;
     std::string TlsCertificate;
     std::string TlsKey;
     // CHECK_ACCESS=1: every session logs an office user in (command

@@ -185,7 +185,7 @@ bool ArchiveConversation(tKovraSecaoConversas& section, const tKovraUsuarioLogad
         return false;
     }
     if (messages.Status.RecordCount == 0) {
-        ShowInformation("T\xF3pico n\xE3o possue mensagens postadas.");
+        ShowInformation("T\xF3pico n\xE3o possui mensagens postadas.");
         return false;
     }
     std::string report;

@@ -90,7 +90,7 @@ bool DeleteConversation(tBlocoRegKovraConversa& table, tBlocoRegKovraConversaLoc
     }
     if (messages.Status.RecordCount > 0) {
         ShowInformation(
-            "T\xF3pico possue mensagens postadas. N\xE3o pode ser exclu\xED"
+            "T\xF3pico possui mensagens postadas. N\xE3o pode ser exclu\xED"
             "do.");
         return false;
     }

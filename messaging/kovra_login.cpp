@@ -43,10 +43,15 @@ int32_t PreselectedCompany(const tKovraUsuarioLogado& user) {
     int32_t index = -1;
     if (user.CurrentCompany.Code >= 1) {
         index = list.IndexOfCode(user.CurrentCompany.Code);
-    } else if (tKovraUsuarioLogado::LastLoginUserKey() == Trim(user.User.Key)) {
-        index = list.IndexOfCode(tKovraUsuarioLogado::LastLoginCompany());
+    } else {
+        index = RememberedCompany(user);
     }
     return index >= 0 ? index : 0;
+}
+
+int32_t RememberedCompany(const tKovraUsuarioLogado& user) {
+    if (tKovraUsuarioLogado::LastLoginUserKey() != Trim(user.User.Key)) return -1;
+    return user.Companies.IndexOfCode(tKovraUsuarioLogado::LastLoginCompany());
 }
 
 }  // namespace kovra

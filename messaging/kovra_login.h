@@ -42,4 +42,8 @@ void LogInValidatedUser(const char* workRecord, OfficeTables& tables,
 // empty list.
 int32_t PreselectedCompany(const tKovraUsuarioLogado& user);
 
+// The index in user.Companies of the company remembered for this user on the
+// workstation; -1 when none is remembered for him or it is no longer his.
+int32_t RememberedCompany(const tKovraUsuarioLogado& user);
+
 }  // namespace kovra

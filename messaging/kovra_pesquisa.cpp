@@ -174,7 +174,8 @@ void tBlocoRegKovraMensagensEncontradas::ChangeSortMode(int32_t mode) {
 }
 
 std::string tBlocoRegKovraMensagensEncontradas::FoundText(int32_t total) {
-    return std::to_string(total) + " Mensagens Encontradas.";
+    return std::to_string(total) +
+           (total == 1 ? " Mensagem Encontrada." : " Mensagens Encontradas.");
 }
 
 }  // namespace kovra

@@ -5,6 +5,7 @@
 #include "foundation/code_page.h"
 #include "foundation/event_pump.h"
 #include "foundation/platform_message.h"
+#include "updater/install_folder.h"
 #include "updater/member_paths.h"
 #include "updater/page_reading.h"
 #include "updater/program_start.h"
@@ -102,11 +103,23 @@ bool tRenovel::EnsureDestination() {
     return CanEnter(folder);
 }
 
+std::filesystem::path tRenovel::Folder() const {
+    return Utf8Text(TargetFolder(settings_.Destino));
+}
+
 void tRenovel::Start() {
     messages_.clear();
     Notify();
     if (!EnsureDestination()) {
         ShowPlatformMessage("E", "Pasta destino de atualiza\xE7\xE3o inv\xE1lida.");
+        return;
+    }
+    // Refused before anything is downloaded: extraction would fail half-way
+    // or go behind the package manager's back.
+    if (const std::string refusal = FolderRefusal(Folder(), environment_.PackageLists);
+        !refusal.empty()) {
+        Add(refusal);
+        ShowPlatformMessage("E", refusal);
         return;
     }
     inputsEnabled_ = false;
@@ -133,6 +146,13 @@ void tRenovel::ReadPage() {
     pacoteData_ = package.Date;
     pacoteSha256_ = package.Sha256;
     lastUpdateDate_ = " " + pacoteData_;
+    const InstalledPackage published{pacoteNome_, pacoteData_, pacoteSha256_};
+    if (ReadInstalled(Folder(), Program().Code) == published) {
+        Finish();
+        Add("Programa j\xE1 atualizado: a vers\xE3o publicada (" + pacoteNome_ + " " + pacoteData_ +
+            ") \xE9 a instalada nesta pasta. Nada a atualizar.");
+        return;
+    }
     estado_ = 2;
     Add("Carregando arquivo de atualizacao (" + pacoteNome_ + " " + pacoteData_ + ").");
     Download();
@@ -239,6 +259,7 @@ void tRenovel::Extract() {
 }
 
 void tRenovel::ExtractionSucceeded() {
+    WriteInstalled(Folder(), Program().Code, {pacoteNome_, pacoteData_, pacoteSha256_});
     if (settings_.CriarAtalho) StartUpdatedProgram();
     Add("");
     Add("OK. Descompacta\xE7\xE3o efetuada com sucesso.");

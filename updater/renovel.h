@@ -14,6 +14,7 @@
 //
 // Thread rules: the user-interface thread only.
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -36,6 +37,8 @@ struct RenovelEnvironment {
     std::string OwnFile;  // the updater's own file (local path)
     int64_t MaxPageBytes = int64_t{4} << 20;
     int64_t MaxPackageBytes = int64_t{1} << 30;
+    // The package manager's file lists: a folder named there is refused.
+    std::filesystem::path PackageLists = "/var/lib/dpkg/info";
 };
 
 class tRenovel {
@@ -78,6 +81,7 @@ class tRenovel {
   private:
     void Start();
     bool EnsureDestination();
+    std::filesystem::path Folder() const;
     void ReadPage();
     void Download();
     void SelectMembers();

@@ -110,6 +110,19 @@ TEST(ArgumentsTest, NewCommandsAndFiltersReadTheirOptions) {
     ParseResult change = ParseArguments({"change-subject", "1", "KEY", "--complement", "x"});
     ASSERT_EQ(change.Error, "");
     EXPECT_EQ(change.Args.Which, Command::kChangeSubject);
+    // Message numbers as read prints them; search without a section.
+    ParseResult download = ParseArguments({"download", "1", "K", "#12", "2"});
+    ASSERT_EQ(download.Error, "");
+    EXPECT_EQ(download.Args.Words[2], "12");
+    ParseResult reply = ParseArguments({"post", "1", "K", "T", "--reply", "#3"});
+    ASSERT_EQ(reply.Error, "");
+    EXPECT_EQ(reply.Args.ReplyTo, 3);
+    ParseResult everywhere = ParseArguments({"search", "mensagens"});
+    ASSERT_EQ(everywhere.Error, "");
+    EXPECT_EQ(everywhere.Args.Words, std::vector<std::string>{"mensagens"});
+    ParseResult use = ParseArguments({"company", "use", "2"});
+    ASSERT_EQ(use.Error, "");
+    EXPECT_EQ(use.Args.Which, Command::kCompany);
     for (const Argv& argv : {Argv{"subjects"}, Argv{"identifiers"}, Argv{"archives", "2"},
                              Argv{"archive", "1", "K"}, Argv{"delete", "1", "K"}}) {
         EXPECT_EQ(ParseArguments(argv).Error, "") << argv[0];
@@ -121,7 +134,9 @@ TEST(ArgumentsTest, MistakesAreRefusedWithTheirReason) {
         {{"frobnicate"}, "unknown command frobnicate"},
         {{"topics"}, "wrong number of arguments"},
         {{"topics", "1", "2"}, "wrong number of arguments"},
-        {{"read", "1"}, "wrong number of arguments"},
+        // A key the shell expanded to nothing: the hint names single quotes.
+        {{"read", "1"}, "read: the topic key is missing or empty; keys begin with $"},
+        {{"post", "1"}, "in single quotes: post mensagens '$CNV$_...'"},
         {{"download", "1", "K", "1"}, "wrong number of arguments"},
         {{"download", "1", "K", "1", "2", "dir", "more"}, "wrong number of arguments"},
         {{"topics", "arquivadas"}, "unknown section arquivadas"},
@@ -147,7 +162,14 @@ TEST(ArgumentsTest, MistakesAreRefusedWithTheirReason) {
         {{"companies", "--company", "1a"}, "--company needs a company code"},
         {{"companies", "--user", "-1"}, "--user needs a user number"},
         {{"fetch", ""}, "the key is empty"},
-        {{"read", "1", " "}, "the topic key is empty"},
+        {{"read", "1", " "}, "the topic key is missing or empty"},
+        {{"download", "1", "K", "#", "1"}, "MESSAGE and ATTACHMENT are numbers from 1"},
+        {{"post", "1", "K", "T", "--reply", "#"}, "--reply needs a message number"},
+        {{"search", "4", "text"}, "unknown section 4"},
+        {{"search"}, "wrong number of arguments"},
+        {{"company", "use"}, "company: give \"use CODE\""},
+        {{"company", "take", "2"}, "company: give \"use CODE\""},
+        {{"company", "use", "x"}, "company: give \"use CODE\""},
         {{"post", "1", "K"}, "wrong number of arguments"},
         {{"post", "1", "K", "T", "--text-file", "f"}, "the text is given twice"},
         {{"change-subject", "1", "K"}, "required option is missing"},
@@ -243,6 +265,11 @@ TEST(ArgumentsTest, WhichCommandsLogInAndChooseACompany) {
     EXPECT_FALSE(NeedsLogin(Command::kStatus));
     EXPECT_TRUE(NeedsLogin(Command::kCompanies));
     EXPECT_FALSE(NeedsCompany(Command::kCompanies));
+    // "company use" chooses for itself; only the commands that write in the
+    // current company's name refuse to take one by default.
+    EXPECT_TRUE(NeedsLogin(Command::kCompany) && !NeedsCompany(Command::kCompany));
+    EXPECT_TRUE(WritesForCompany(Command::kNewTopic) && WritesForCompany(Command::kPostDocument));
+    EXPECT_FALSE(WritesForCompany(Command::kLibrary) || WritesForCompany(Command::kPost));
     for (Command c :
          {Command::kTopics, Command::kRead, Command::kPost, Command::kNewTopic, Command::kSearch,
           Command::kDownload, Command::kLibrary, Command::kFetch, Command::kPostDocument}) {

@@ -37,6 +37,13 @@ std::string Companies(RawTables& tables, const SessionAccess& access) {
     return lines.empty() ? "  (none)\n" : lines;
 }
 
+// Which setting decided the access mode.
+std::string AccessModeSource(ServerLogin& login) {
+    const std::string file = login.AccessSettingsName();
+    if (!login.HasAccessSettings()) return ", since " + file + " does not exist";
+    return ", set by AD in " + file;
+}
+
 }  // namespace
 
 std::string DescribeUserAccess(const std::filesystem::path& dir, std::string_view user,
@@ -66,10 +73,10 @@ std::string DescribeUserAccess(const std::filesystem::path& dir, std::string_vie
     for (int department = 1; department <= 3; ++department) {
         if (access.HasDepartment(department)) out << " " << kDepartments[department - 1];
     }
-    out << "\naccess mode " << access.AccessMode
+    out << "\naccess mode " << access.AccessMode << AccessModeSource(login)
         << (access.AccessMode == tCfgAcessoEmpresas::kRestrictedMode
-                ? " (the companies USUARIOEMPRESAS allows)"
-                : " (every company)")
+                ? ": the companies USUARIOEMPRESAS allows"
+                : ": every company (USUARIOEMPRESAS is not read)")
         << "\ncompanies:\n"
         << Companies(tables, access)
         << "office tables: his own USUARIOS record (password blank), his profile, his "

@@ -100,9 +100,8 @@ std::vector<std::string> AccessRecords() {
 
 void WriteAccessSettings(const std::filesystem::path& root) {
     // Indicator 0 selects the folder "BREDAS" for the access settings.
-    WriteOfficeFile(root, "Kovra\\KovraIndicadorUtilizacaoUsuarios.Dat",
-                    ConfigurationText({{"INDUTIUSR", "0"}}));
-    WriteOfficeFile(root, "BREDAS\\NYGSR",
+    WriteOfficeFile(root, kUsageIndicatorFile, ConfigurationText({{"INDUTIUSR", "0"}}));
+    WriteOfficeFile(root, kAccessSettingsFile,
                     ConfigurationText({{"AD", "1"},
                                        {"AE", "3," + std::string(CompanyByCode(3).Name)},
                                        {"AE", "12," + std::string(CompanyByCode(12).Name)}}));

@@ -16,6 +16,12 @@ namespace kovra::server {
 void WriteOfficeFile(const std::filesystem::path& root, std::string_view clientPath,
                      std::string_view bytes);
 
+// The usage indicator file, and the access settings file that indicator 0
+// (the one the admin commands write) names.
+inline constexpr std::string_view kUsageIndicatorFile =
+    "Kovra\\KovraIndicadorUtilizacaoUsuarios.Dat";
+inline constexpr std::string_view kAccessSettingsFile = "BREDAS\\NYGSR";
+
 // name=value lines joined by CR LF, closed by "$FIM".
 std::string ConfigurationText(const std::vector<std::pair<std::string, std::string>>& lines);
 

@@ -9,7 +9,9 @@
 #include "dataserver/store/office_service.h"
 #include "dataserver/store/raw_tables.h"
 #include "dataserver/store/record_layouts.h"
+#include "dataserver/store/server_login.h"
 #include "dataserver/store/store_error.h"
+#include "masterdata/access_settings.h"
 
 namespace kovra::server {
 
@@ -93,6 +95,51 @@ std::string CompanyName(RawTables& tables, int code) {
     return code == 0 ? "TODAS AS EMPRESAS" : "";
 }
 
+std::string Counted(std::size_t count, const char* one, const char* many) {
+    return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+std::string Joined(const std::vector<std::string>& items) {
+    std::string text;
+    for (const auto& item : items)
+        text += (text.empty() ? "" : ", ") + item;
+    return text;
+}
+
+// What the office's access settings make of the users just stored: company
+// lists that access mode 0 never reads, or, in access mode 1, users who are
+// left with no company at all.
+std::string AccessWarnings(RawTables& tables, const std::filesystem::path& dir,
+                           const std::vector<std::string>& withCompanies,
+                           const std::vector<std::string>& numbers,
+                           const std::vector<std::string>& names) {
+    ServerLogin login(tables, dir);
+    const int16_t mode = login.AccessMode();
+    const std::string file = login.AccessSettingsName();
+    const std::string source =
+        login.HasAccessSettings() ? "AD in " + file : file + " does not exist";
+    if (mode != tCfgAcessoEmpresas::kRestrictedMode) {
+        if (withCompanies.empty()) return {};
+        return "warning: the office's access mode is " + std::to_string(mode) + " (" + source +
+               "): every user sees every company, and the empresas of these users have no "
+               "effect: " +
+               Joined(withCompanies) + ". For per-user companies set AD=1 in " + file +
+               " (a new office: init --restricted).\n";
+    }
+    std::vector<std::string> without;
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+        std::string record;
+        if (!login.UserWithRights(numbers[i], record)) continue;
+        SessionAccess access;
+        login.ReadAccess(record, access);
+        if (access.User.Companies.Count() == 0) without.push_back(names[i]);
+    }
+    if (without.empty()) return {};
+    return "warning: the office's access mode is 1 (" + source +
+           "), and these users may work for no company, so they cannot log in: " + Joined(without) +
+           ". Give them empresas (0 for every company).\n";
+}
+
 template <typename Work>
 std::string Guarded(const std::filesystem::path& dir, Work work) {
     if (!std::filesystem::exists(OfficeDatabase(dir))) {
@@ -108,8 +155,8 @@ std::string Guarded(const std::filesystem::path& dir, Work work) {
 
 }  // namespace
 
-std::string ImportCompanies(const std::filesystem::path& dir,
-                            const std::filesystem::path& csvFile) {
+std::string ImportCompanies(const std::filesystem::path& dir, const std::filesystem::path& csvFile,
+                            ImportReport* report) {
     auto csv = ReadCsv(csvFile);
     if (!csv.Error.empty()) return csv.Error;
     if (auto missing = MissingColumns(csv, {"codigo", "nome"}); !missing.empty()) return missing;
@@ -147,6 +194,8 @@ std::string ImportCompanies(const std::filesystem::path& dir,
         }
         if (problems.Any()) return problems.Text();
         tables.Append(*RawTableByName("EMPRESAS"), records);
+        if (report != nullptr)
+            report->Stored = Counted(records.size(), "company", "companies") + " into EMPRESAS\n";
         return {};
     });
 }
@@ -201,7 +250,8 @@ layout::User UserOf(const CsvRow& row, Problems& problems) {
 
 }  // namespace
 
-std::string ImportUsers(const std::filesystem::path& dir, const std::filesystem::path& csvFile) {
+std::string ImportUsers(const std::filesystem::path& dir, const std::filesystem::path& csvFile,
+                        ImportReport* report) {
     auto csv = ReadCsv(csvFile);
     if (!csv.Error.empty()) return csv.Error;
     if (auto missing = MissingColumns(csv, {"numero", "nome"}); !missing.empty()) return missing;
@@ -218,6 +268,9 @@ std::string ImportUsers(const std::filesystem::path& dir, const std::filesystem:
         auto companies = ExistingCompanies(tables);
         Problems problems;
         UserImport out;
+        // Users given company lists, and every user stored: "number name".
+        std::vector<std::string> withCompanies, imported;
+        std::vector<std::string> importedNumbers;
         for (const auto& row : csv.Rows) {
             bool profile = IsProfileRow(row);
             if (!row.Field("tipo").empty() && !profile && row.Field("tipo") != "usuario") {
@@ -227,6 +280,9 @@ std::string ImportUsers(const std::filesystem::path& dir, const std::filesystem:
             auto user = UserOf(row, problems);
             (profile ? out.Profiles : out.Users).push_back(layout::BuildUser(user));
             if (profile) continue;
+            imported.push_back(user.Number + " " + user.Name);
+            importedNumbers.push_back(user.Number);
+            if (!Words(row.Field("empresas")).empty()) withCompanies.push_back(imported.back());
             if (user.Profile > 0 && !profiles.contains(user.Profile)) {
                 problems.Add(row, "perfil " + std::to_string(user.Profile) + " does not exist");
             }
@@ -249,6 +305,15 @@ std::string ImportUsers(const std::filesystem::path& dir, const std::filesystem:
         if (!out.Profiles.empty()) tables.Append(*RawTableByName("USUARIOSPERFIL"), out.Profiles);
         if (!out.Users.empty()) tables.Append(*RawTableByName("USUARIOS"), out.Users);
         if (!out.Access.empty()) tables.Append(*RawTableByName("USUARIOEMPRESAS"), out.Access);
+        if (report != nullptr) {
+            report->Stored =
+                Counted(out.Users.size(), "user", "users") + " into USUARIOS, " +
+                Counted(out.Profiles.size(), "profile", "profiles") + " into USUARIOSPERFIL, " +
+                Counted(out.Access.size(), "company access row", "company access rows") +
+                " into USUARIOEMPRESAS\n";
+            report->Warnings =
+                AccessWarnings(tables, dir, withCompanies, importedNumbers, imported);
+        }
         return {};
     });
 }

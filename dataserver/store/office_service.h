@@ -83,10 +83,21 @@ class OfficeService {
 };
 
 // Admin commands. Each answers an error text, empty on success.
-std::string CreateOffice(const std::filesystem::path& dir);
+// CreateOffice writes the office's access settings with the access mode
+// given (0: every user sees every company; 1: the companies each user's
+// USUARIOEMPRESAS rows allow), so that the programs find the file.
+std::string CreateOffice(const std::filesystem::path& dir, int16_t accessMode = 0);
 std::string CreateDemoOffice(const std::filesystem::path& dir);
-std::string ImportCompanies(const std::filesystem::path& dir, const std::filesystem::path& csv);
-std::string ImportUsers(const std::filesystem::path& dir, const std::filesystem::path& csv);
+// What an import stored (counts per table), and what of it the office's
+// access settings ignore or leave without a company; lines ending in "\n".
+struct ImportReport {
+    std::string Stored;
+    std::string Warnings;
+};
+std::string ImportCompanies(const std::filesystem::path& dir, const std::filesystem::path& csv,
+                            ImportReport* report = nullptr);
+std::string ImportUsers(const std::filesystem::path& dir, const std::filesystem::path& csv,
+                        ImportReport* report = nullptr);
 // What the office user reaches when the server checks access (cp1252 lines),
 // with the file-store settings of options; error says why there is nothing
 // to tell.

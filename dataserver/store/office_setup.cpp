@@ -2,6 +2,7 @@
 // raw tables, and the folders the programs expect to find.
 #include <system_error>
 
+#include "dataserver/store/office_files.h"
 #include "dataserver/store/office_layout.h"
 #include "dataserver/store/office_service.h"
 #include "dataserver/store/raw_tables.h"
@@ -25,7 +26,7 @@ const char* const kOfficeFolders[] = {
 
 }  // namespace
 
-std::string CreateOffice(const std::filesystem::path& dir) {
+std::string CreateOffice(const std::filesystem::path& dir, int16_t accessMode) {
     std::error_code ec;
     std::filesystem::create_directories(ServerFolder(dir), ec);
     if (ec) return "Could not create " + ServerFolder(dir).string() + ": " + ec.message();
@@ -35,6 +36,12 @@ std::string CreateOffice(const std::filesystem::path& dir) {
     }
     try {
         RawTables tables(OfficeDatabase(dir));
+        // Usage indicator 0: the access settings live in BREDAS; the mode is
+        // written even when it is the default, so that nobody is told the
+        // file is missing.
+        WriteOfficeFile(dir, kUsageIndicatorFile, ConfigurationText({{"INDUTIUSR", "0"}}));
+        WriteOfficeFile(dir, kAccessSettingsFile,
+                        ConfigurationText({{"AD", std::to_string(accessMode)}}));
     } catch (const StoreError& error) {
         return error.what();
     }

@@ -101,13 +101,22 @@ void ServerLogin::ReadAccess(const std::string& workRecord, SessionAccess& acces
 }
 
 int16_t ServerLogin::AccessMode() {
-    const int16_t indicator = UsageIndicatorFromLines(
-        OfficeFileLines(KovraFile(tKovraIndicadorUtilizacaoUsuarios::kFile)));
     tCfgAcessoEmpresas settings;
     settings.ClearSettings();
-    settings.Lines = OfficeFileLines(AccessSettingsFile(indicator));
+    settings.Lines = OfficeFileLines(AccessSettingsName());
     settings.Parse();
     return settings.AccessMode;
+}
+
+std::string ServerLogin::AccessSettingsName() {
+    return AccessSettingsFile(UsageIndicatorFromLines(
+        OfficeFileLines(KovraFile(tKovraIndicadorUtilizacaoUsuarios::kFile))));
+}
+
+bool ServerLogin::HasAccessSettings() {
+    const auto mapped = MapClientPath(root_, AccessSettingsName());
+    std::error_code error;
+    return mapped.Ok() && std::filesystem::is_regular_file(mapped.Path, error);
 }
 
 std::vector<std::string> ServerLogin::OfficeFileLines(std::string_view clientPath) {

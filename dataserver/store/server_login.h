@@ -43,8 +43,14 @@ class ServerLogin {
     // Fills access (a fresh one) from an accepted user record.
     void ReadAccess(const std::string& workRecord, SessionAccess& access);
 
-  private:
+    // The office's access mode, from the access settings file its usage
+    // indicator names (client path, e.g. "BREDAS\NYGSR"); 0 when the file
+    // or its key is missing.
     int16_t AccessMode();
+    std::string AccessSettingsName();
+    bool HasAccessSettings();
+
+  private:
     std::vector<std::string> OfficeFileLines(std::string_view clientPath);
 
     RawTables& tables_;

@@ -46,6 +46,34 @@ TEST(ServerSettings, DefaultsAndOverrides) {
     EXPECT_EQ(settings.FileStoreProfiles, (std::vector<int32_t>{3}));
 }
 
+TEST(ServerSettings, ACommentAfterABlankEndsTheValue) {
+    const std::string token = std::string("ACCESS_TOKEN=") + kToken + "  # the office's token\n";
+    ServerSettings settings;
+    ASSERT_EQ(ParseSettings(token + "TLS_PORT=4499 # TLS\nTLS_CERTIFICATE=c.pem\t# ours\n"
+                                    "TLS_KEY=k.pem\nSERVER_DESCRIPTION=Sala #2 # the room\n"
+                                    "SERVER_NAME=A#B\n",
+                            settings),
+              "");
+    EXPECT_EQ(settings.AccessToken, kToken);
+    EXPECT_EQ(settings.TlsPort, 4499);
+    EXPECT_EQ(settings.TlsCertificate, "c.pem");
+    EXPECT_EQ(settings.ServerDescription, "Sala");
+    EXPECT_EQ(settings.ServerName, "A#B");
+}
+
+TEST(ServerSettings, TheTlsPortListensWhereItsOwnAddressSays) {
+    const std::string token = std::string("ACCESS_TOKEN=") + kToken + "\n";
+    ServerSettings settings;
+    ASSERT_EQ(ParseSettings(token + "ADDRESS=192.168.0.10\n", settings), "");
+    EXPECT_EQ(settings.TlsListenAddress(), "192.168.0.10");
+    ASSERT_EQ(ParseSettings(token + "ADDRESS=192.168.0.10\nTLS_ADDRESS=0.0.0.0\n", settings), "");
+    EXPECT_EQ(settings.Address, "192.168.0.10");
+    EXPECT_EQ(settings.TlsListenAddress(), "0.0.0.0");
+    ServerSettings back;
+    ASSERT_EQ(ParseSettings(FormatSettings(settings), back), "");
+    EXPECT_EQ(back.TlsAddress, "0.0.0.0");
+}
+
 TEST(ServerSettings, MistakesAreReportedNotIgnored) {
     const std::string token = std::string("ACCESS_TOKEN=") + kToken + "\n";
     struct Case {

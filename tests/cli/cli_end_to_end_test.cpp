@@ -1,7 +1,7 @@
 // kovra-cli from the outside: a conversation with an attachment goes from one
 // user to another and is marked read by reading it, a document posted to the
 // library announces itself, the search finds both, and both come back whole;
-// the company chosen is remembered; --json documents parse.
+// each command works for the company chosen for it; --json documents parse.
 
 #include <gtest/gtest.h>
 
@@ -116,12 +116,71 @@ TEST_F(CliEndToEndTest, AMessageAndADocumentTravelBetweenUsersAndComeBackWhole) 
     EXPECT_TRUE(ReadFile(std::string(fetched["file"])) == document);
 }
 
-TEST_F(CliEndToEndTest, TheCompanyChosenIsRememberedForTheUserWhoChoseIt) {
-    EXPECT_EQ(Parsed(Run(kAna, {"--json", "--company", "5", "library"}))["company"], 5);
-    EXPECT_EQ(Parsed(Run(kAna, {"--json", "library"}))["company"], 5);
-    // Another user gets the first of his own companies in name order:
-    // "CLÍNICA ODONTOLÓGICA SORRISO LTDA".
-    EXPECT_EQ(Parsed(Run(kDaniel, {"--json", "library"}))["company"], 4);
+// --company steers one command only; only "company use" changes what later
+// commands work for; a write names its company and never takes the first of
+// several by default.
+TEST_F(CliEndToEndTest, EachCommandWorksForTheCompanyChosenForIt) {
+    const auto document = WriteFile("guia.pdf", "%PDF-1.4\n" + RandomBytes(100));
+    const std::vector<std::string> postDocument = {
+        "post-document", document.string(), "--identifier", "1002",
+        "--period",      "2024-03",         "--subject",    "0"};
+    const auto with = [](std::vector<std::string> front, const std::vector<std::string>& rest) {
+        front.insert(front.begin(), "--json");
+        front.insert(front.end(), rest.begin(), rest.end());
+        return front;
+    };
+    // Ana's first company by name, the one a read without a choice shows.
+    const int first = Parsed(Run(kAna, {"--json", "companies"}))["companies"][0]["code"];
+    ASSERT_NE(first, 2);
+    ASSERT_NE(first, 5);
+
+    struct Step {
+        DemoUser User;
+        std::vector<std::string> Args;
+        int Exit;
+        int Company;  // the company the document names; 0 for a refusal
+    };
+    const Step steps[] = {
+        // A read with --company, then a write without it: refused, not company 2.
+        {kAna, with({"--company", "2"}, {"library"}), 0, 2},
+        {kAna, with({}, postDocument), 1, 0},
+        {kAna, with({}, {"new-topic", "mensagens", "--subject", "1000", "--period", "2025-07"}), 1,
+         0},
+        {kAna, with({}, {"library"}), 0, first},
+        // The remembered company changes through "company use" alone.
+        {kAna, with({}, {"company"}), 0, 0},
+        {kAna, with({}, {"company", "use", "5"}), 0, 5},
+        {kAna, with({}, {"company"}), 0, 5},
+        {kAna, with({}, postDocument), 0, 5},
+        {kAna, with({"--company", "1"}, postDocument), 0, 1},
+        {kAna, with({}, {"library"}), 0, 5},
+        // It is Ana's: Daniel has four companies and none remembered.
+        {kDaniel, with({}, postDocument), 1, 0},
+        {kAna, with({}, {"company", "use", "99"}), 1, 0},
+        {kAna, with({}, {"company"}), 0, 5},
+    };
+    for (const Step& step : steps) {
+        const CliResult result = Run(step.User, step.Args);
+        std::string line;
+        for (const std::string& arg : step.Args)
+            line += arg + " ";
+        ASSERT_EQ(result.Exit, step.Exit) << line << "\n" << result.Err;
+        const json document = json::parse(result.Out);
+        if (step.Exit != 0) {
+            EXPECT_NE(std::string(document["messages"][0])
+                          .find(step.Args.back() == "99" ? "Empresa n" : "no company chosen"),
+                      std::string::npos)
+                << line << document.dump();
+            continue;
+        }
+        EXPECT_EQ(document["company"], step.Company) << line;
+    }
+
+    // The text names the company too.
+    const CliResult posted = Run(kAna, {"post-document", document.string(), "--identifier", "1002",
+                                        "--period", "2024-04", "--subject", "0"});
+    EXPECT_EQ(posted.Exit, 0) << posted.Err;
+    EXPECT_NE(posted.Out.find("\n  Empresa: 5 "), std::string::npos) << posted.Out;
 }
 
 TEST_F(CliEndToEndTest, JsonDocumentsParseAndCarryTheSystemsTexts) {

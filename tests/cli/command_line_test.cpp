@@ -188,5 +188,49 @@ TEST_F(CliCommandLineTest, ArchiveDeleteAndChangeSubjectFollowTheListsRules) {
                      .is_null());
 }
 
+// What read prints is what the other commands take: "#N" as a message
+// number; a search needs no section; the writer of an announcement does not
+// see it as new; counts are singular at one.
+TEST_F(CliCommandLineTest, WhatReadPrintsIsWhatTheOtherCommandsTake) {
+    const auto file = WriteFile("xilofone.txt", "notas");
+    const json posted = Parsed(Run(kAna, {"--json", "--company", "2", "post", "1", kBrunosTopic,
+                                          "Partitura do xilofone", "--attach", file.string()}));
+    const std::string number = "#" + std::to_string(posted["number"].get<int>());
+    const auto folder = files.Path() / "got";
+    std::filesystem::create_directories(folder);
+    const CliResult download =
+        Run(kAna, {"--company", "2", "download", "1", kBrunosTopic, number, "1", folder.string()});
+    EXPECT_EQ(download.Exit, 0) << download.Err;
+    EXPECT_EQ(ReadFile(folder / "xilofone.txt"), "notas");
+
+    const json everywhere = Parsed(Run(kAna, {"--json", "--company", "2", "search", "xilofone"}));
+    EXPECT_EQ(everywhere["sections"].size(), 3u) << everywhere.dump();
+    ASSERT_EQ(everywhere["found"], 1) << everywhere.dump();
+    EXPECT_EQ(everywhere["messages"][0]["topic"], kBrunosTopic);
+    const CliResult text = Run(kAna, {"--company", "2", "search", "xilofone"});
+    EXPECT_NE(text.Out.find("1 Mensagem Encontrada."), std::string::npos) << text.Out;
+
+    // Ana's document announces itself; to her the announcement is not new.
+    const auto guide = WriteFile("folha.pdf", "%PDF-1.4");
+    const json filed =
+        Parsed(Run(kAna, {"--json", "--company", "1", "post-document", guide.string(),
+                          "--identifier", "1000", "--period", "2025-08"}));
+    ASSERT_EQ(filed["announced"], true) << filed.dump();
+    const std::string announcement = filed["topic"];
+    const json own = Parsed(Run(kAna, {"--json", "--company", "1", "read", "3", announcement}));
+    EXPECT_EQ(own["messages"].back()["new"], false);
+    const json other =
+        Parsed(Run(kDaniel, {"--json", "--company", "1", "read", "3", announcement}));
+    EXPECT_EQ(other["messages"].back()["new"], true);
+}
+
+// A key the shell cut at its "$" is named as such, with the cure.
+TEST_F(CliCommandLineTest, AKeyTheShellAteIsExplained) {
+    const CliResult cut = Run(kAna, {"read", "mensagens"});
+    EXPECT_EQ(cut.Exit, 64);
+    EXPECT_NE(cut.Err.find("single quotes: read mensagens '$CNV$_...'"), std::string::npos)
+        << cut.Err;
+}
+
 }  // namespace
 }  // namespace kovra::testing_support

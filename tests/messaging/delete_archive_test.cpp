@@ -173,7 +173,7 @@ TEST_F(DeleteArchiveTest, AConversationWithMessagesIsNotDeleted) {
     EXPECT_FALSE(DeleteConversation(Table(*ana), Locks(*ana), ana->user, c));
     EXPECT_EQ(
         messages.KindsAndTexts(),
-        std::vector<std::string>{"I:T\xF3pico possue mensagens postadas. N\xE3o pode ser exclu\xED"
+        std::vector<std::string>{"I:T\xF3pico possui mensagens postadas. N\xE3o pode ser exclu\xED"
                                  "do."});
     EXPECT_FALSE(Locked(c));
 }
@@ -187,7 +187,7 @@ TEST_F(DeleteArchiveTest, ArchivingRefusalsComeInTheirOrderAndLeaveNoLock) {
 
     EXPECT_FALSE(ArchiveConversation(ana->Messages(), ana->user, c));
     EXPECT_EQ(messages.KindsAndTexts(),
-              std::vector<std::string>{"I:T\xF3pico n\xE3o possue mensagens postadas."});
+              std::vector<std::string>{"I:T\xF3pico n\xE3o possui mensagens postadas."});
 
     Post(c, {{}});
     messages.Clear();

@@ -39,8 +39,11 @@ TEST_F(WideSearchTest, AStoppedSearchKeepsTheConversationsAlreadySearched) {
     EXPECT_EQ(found.Conversations()->Count(), 1);
     EXPECT_GT(found.Count(), 0);
     EXPECT_EQ(TKovraProcuraForm::LastText(), "usrctb");
-    EXPECT_TRUE(search.findChild<QLabel*>("result")->text().endsWith(" Mensagens Encontradas."))
-        << search.findChild<QLabel*>("result")->text().toStdString();
+    // "1 Mensagem Encontrada.", "2 Mensagens Encontradas.", ...
+    const QString label = search.findChild<QLabel*>("result")->text();
+    EXPECT_TRUE(label.endsWith(" Mensagem Encontrada.") ||
+                label.endsWith(" Mensagens Encontradas."))
+        << label.toStdString();
 
     TKovraResultadoProcuraForm results(found);
     EXPECT_EQ(results.windowTitle(), "Resultado da Procura");

@@ -159,6 +159,7 @@ DataServerProcess::DataServerProcess(Options options) : dir_(MakeTempDir()), tls
     fs::path office = dir_ / "office";
     std::vector<std::string> init = {"init"};
     if (options.Demo) init.push_back("--demo");
+    if (!options.InitOption.empty()) init.push_back(options.InitOption);
     init.push_back(office.string());
     auto result = RunDataServerProgram(init);
     if (result.ExitCode != 0) {
@@ -167,6 +168,7 @@ DataServerProcess::DataServerProcess(Options options) : dir_(MakeTempDir()), tls
     }
     dir_ = office;
     fingerprint_ = FingerprintOf(result.Out);
+    initOutput_ = result.Out;
     if (!options.ExtraSettings.empty()) {
         std::ofstream ini(dir_ / "dataserver.ini", std::ios::app);
         for (const auto& line : options.ExtraSettings)

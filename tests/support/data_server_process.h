@@ -33,6 +33,8 @@ class DataServerProcess {
         std::vector<std::string> ExtraSettings;
         // Also listen with TLS (init's certificate) on a second free port.
         bool Tls = false;
+        // Given to init before the folder (e.g. "--restricted").
+        std::string InitOption{};
     };
 
     DataServerProcess();
@@ -45,6 +47,8 @@ class DataServerProcess {
     // The TLS port (0 without Tls) and the fingerprint of init's certificate.
     int TlsPort() const { return tlsPort_; }
     const std::string& Fingerprint() const { return fingerprint_; }
+    // What init printed.
+    const std::string& InitOutput() const { return initOutput_; }
     const std::string& Token() const { return token_; }
     const std::filesystem::path& OfficeDir() const { return dir_; }
     bool Running() const { return pid_ > 0; }
@@ -68,6 +72,7 @@ class DataServerProcess {
     bool tls_ = false;
     int tlsPort_ = 0;
     std::string fingerprint_;
+    std::string initOutput_;
 };
 
 }  // namespace kovra::testing_support

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <fstream>
 #include <thread>
 
@@ -296,6 +299,86 @@ TEST_F(RenovelTest, CancelClosesOnlyWhenIdleOrReady) {
     ASSERT_EQ(downloading.Estado(), 2);
     downloading.PressCancelButton();
     EXPECT_FALSE(downloading.CloseRequested());
+}
+
+// The run in a child process as the user "nobody" when the test runs as
+// root, for whom every folder is writable; answers whether check held.
+template <typename Check>
+bool AsOrdinaryUser(Check check) {
+    if (::geteuid() != 0) return check();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(2);
+        ::_exit(check() ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST_F(RenovelTest, FoldersItMustNotUpdateAreRefusedBeforeAnythingIsDownloaded) {
+    site_.Publish(GoodPackage());
+    const auto before = site_.Installed();
+    const std::string folder = site_.Install().string();
+
+    // A folder the package manager installed.
+    std::filesystem::create_directories(site_.Root() / "dpkg-info");
+    std::ofstream(site_.Root() / "dpkg-info" / "kovra.list") << "/.\n/opt\n" << folder << "\n";
+    {
+        tRenovel run(site_.Environment(), site_.FixedRun());
+        run.PressFirstButton();
+        const std::string refusal = "Pasta destino " + folder +
+                                    " foi instalada pelo pacote kovra do sistema: atualize-a "
+                                    "instalando o novo pacote (apt-get install ./kovra_<vers\xE3o>"
+                                    ".deb), n\xE3o pelo Renovel.";
+        EXPECT_EQ(run.Messages(), std::vector<std::string>{refusal});
+        EXPECT_EQ(messages_.KindsAndTexts(), std::vector<std::string>{"E:" + refusal});
+        EXPECT_EQ(run.Estado(), 0);
+        EXPECT_FALSE(run.Package().Exists());
+    }
+    std::filesystem::remove(site_.Root() / "dpkg-info" / "kovra.list");
+
+    // A folder this user cannot write (but may enter).
+    std::filesystem::permissions(site_.Root(), std::filesystem::perms(0755));
+    std::filesystem::permissions(site_.Install(), std::filesystem::perms(0555));
+    const bool refused = AsOrdinaryUser([&] {
+        tRenovel run(site_.Environment(), site_.FixedRun());
+        run.PressFirstButton();
+        return run.Messages().size() == 1 &&
+               run.Messages()[0] == "Pasta destino " + folder +
+                                        " sem permiss\xE3o de grava\xE7\xE3o para este "
+                                        "usu\xE1rio: escolha uma pasta sua ou pe\xE7"
+                                        "a ao administrador da m\xE1quina." &&
+               !run.Package().Exists();
+    });
+    std::filesystem::permissions(site_.Install(), std::filesystem::perms(0755));
+    EXPECT_TRUE(refused);
+    EXPECT_EQ(site_.Installed(), before);
+}
+
+TEST_F(RenovelTest, ASecondRunWithThePublishedVersionInstalledSaysSoAndDownloadsNothing) {
+    site_.Publish(GoodPackage());
+    {
+        tRenovel first(site_.Environment(), site_.FixedRun());
+        first.PressFirstButton();
+        first.PressFirstButton();
+        ASSERT_EQ(first.Messages().end()[-2], "OK. Descompacta\xE7\xE3o efetuada com sucesso.");
+    }
+    tRenovel again(site_.Environment(), site_.FixedRun());
+    again.PressFirstButton();
+    EXPECT_EQ(again.Messages(),
+              (std::vector<std::string>{
+                  kLoading,
+                  "Programa j\xE1 atualizado: a vers\xE3o publicada (kovra_a1b2c3.exe "
+                  "15/12/2026 - 10:30) \xE9 a instalada nesta pasta. Nada a atualizar."}));
+    EXPECT_TRUE(again.Terminado());
+    EXPECT_FALSE(again.Package().Exists());
+
+    // A new package is downloaded again.
+    site_.Publish(GoodPackage(), Checksum::Right, "d4e5f6");
+    tRenovel newer(site_.Environment(), site_.FixedRun());
+    newer.PressFirstButton();
+    EXPECT_EQ(newer.Estado(), 3);
 }
 
 }  // namespace

@@ -39,7 +39,9 @@ TEST(UpdatePackage, TheReleaseScriptsPackageInstallsThroughRenovel) {
     EXPECT_EQ(access((site.Install() / "kovra").c_str(), X_OK), 0);
     EXPECT_EQ(testing::ReadBytes(site.Install() / "leiame.txt"), "texto");
 
-    // The page's checksum is the package's: a changed package is refused.
+    // The page's checksum is the package's: a changed package is refused (on
+    // a workstation that did not install it yet).
+    std::filesystem::remove(site.Install() / ".renovel-kovra");
     site.Server().Serve("/qv/kovra_f00d42.exe", testing::ReadBytes(out / "kovra_f00d42.exe") + "x");
     tRenovel tampered(site.Environment(), site.FixedRun());
     tampered.PressFirstButton();

@@ -67,6 +67,7 @@ class UpdateSite {
         environment.Site.UpdateFolder = (root_ / "qvc").string();
         environment.Site.UpdateFolderHigh = (root_ / "duvozizi").string();
         environment.OwnFile = ownFile;
+        environment.PackageLists = root_ / "dpkg-info";
         return environment;
     }
 
