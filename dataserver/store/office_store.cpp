@@ -105,6 +105,11 @@ ReplyEnvelope OfficeStore::Handle(int session, const RequestEnvelope& request,
     }
 }
 
+void OfficeStore::WithStoreLocked(const std::function<void(BlockRegistry&)>& work) {
+    auto guard = Lock();
+    work(registry_);
+}
+
 ReplyEnvelope OfficeStore::Dispatch(int session, const RequestEnvelope& request,
                                     const std::function<void()>& keepAlive) {
     const CommandSpec* command = FindCommand(request.Command);

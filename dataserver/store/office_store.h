@@ -37,6 +37,7 @@ class OfficeStore {
     void CloseSession(int session);
     ReplyEnvelope Handle(int session, const RequestEnvelope& request,
                          const std::function<void()>& keepAlive);
+    void WithStoreLocked(const std::function<void(BlockRegistry&)>& work);
 
   private:
     std::unique_lock<std::mutex> Lock();

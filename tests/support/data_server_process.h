@@ -33,6 +33,9 @@ class DataServerProcess {
         std::vector<std::string> ExtraSettings;
         // Also listen with TLS (init's certificate) on a second free port.
         bool Tls = false;
+        // Serve this existing office folder (a restored one) instead of a
+        // new one; it is left in place at the end.
+        std::filesystem::path Office;
     };
 
     DataServerProcess();
@@ -66,6 +69,7 @@ class DataServerProcess {
     pid_t pid_ = -1;
     int port_ = 0;
     bool tls_ = false;
+    bool ownsDir_ = true;
     int tlsPort_ = 0;
     std::string fingerprint_;
 };
