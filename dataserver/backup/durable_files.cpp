@@ -1,6 +1,7 @@
 #include "dataserver/backup/durable_files.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>

@@ -52,8 +52,8 @@ void Walk(const fs::path& root, const fs::path& folder, OfficeListing& listing) 
             Walk(root, entry.path(), listing);
         } else if (S_ISREG(info.st_mode)) {
             if (IsSideFile(entry.path())) continue;
-            item.What = IsDatabaseFile(entry.path()) ? OfficeItem::Kind::Table
-                                                     : OfficeItem::Kind::File;
+            item.What = IsTableFile(root, entry.path()) ? OfficeItem::Kind::Table
+                                                        : OfficeItem::Kind::File;
             listing.Items.push_back(item);
         } else if (!S_ISSOCK(info.st_mode)) {
             // The server's administrative socket is no part of the office.
@@ -69,6 +69,12 @@ bool IsDatabaseFile(const std::filesystem::path& file) {
     char head[sizeof kHeader] = {};
     std::ifstream in(file, std::ios::binary);
     return in.read(head, sizeof head) && std::memcmp(head, kHeader, sizeof kHeader) == 0;
+}
+
+bool IsTableFile(const std::filesystem::path& root, const std::filesystem::path& file) {
+    std::error_code ec;
+    const bool logBeside = fs::is_regular_file(fs::symlink_status(file.string() + "-wal", ec));
+    return (logBeside || file == OfficeDatabase(root)) && IsDatabaseFile(file);
 }
 
 OfficeListing ListOffice(const std::filesystem::path& root) {

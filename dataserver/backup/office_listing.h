@@ -1,8 +1,11 @@
 // What an office folder holds, as the snapshot and the check see it: its
-// folders, its table files (SQLite databases, the server's own office tables
-// among them) and its plain files, in a stable order. The files a database
-// keeps beside a table ("-wal", "-shm", "-journal") are part of that table,
-// not items of their own; links and anything but folders and regular files
+// folders, its table files and its plain files, in a stable order. A table
+// file is a SQLite database beside which the server keeps its log file
+// ("-wal", kept for every table it ever opened), or the server's own office
+// tables; any other file is plain, a database a client stored as a document
+// among them, and is copied byte for byte. The files a database keeps beside
+// a table ("-wal", "-shm", "-journal") are part of that table, not items of
+// their own; links and anything but folders and regular files
 // are left out and named, since the server never follows or serves them.
 #pragma once
 
@@ -32,5 +35,7 @@ OfficeListing ListOffice(const std::filesystem::path& root);
 
 // The file starts with the SQLite database header.
 bool IsDatabaseFile(const std::filesystem::path& file);
+// A table file of the server (above).
+bool IsTableFile(const std::filesystem::path& root, const std::filesystem::path& file);
 
 }  // namespace kovra::server

@@ -2,10 +2,12 @@
 
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <ctime>
 #include <thread>
 
 #include "dataserver/backup/durable_files.h"
+#include "dataserver/backup/file_digest.h"
 #include "dataserver/backup/office_listing.h"
 #include "dataserver/backup/snapshot_manifest.h"
 #include "dataserver/store/store_error.h"
@@ -53,9 +55,8 @@ std::optional<FileState> StateOf(const fs::path& file) {
 
 class SnapshotWriter {
   public:
-    SnapshotWriter(const fs::path& root, const fs::path& work, OfficeAccess& access,
-                   const SnapshotOptions& options)
-        : root_(root), work_(work), office_(work / kSnapshotOfficeFolder), access_(access),
+    SnapshotWriter(const fs::path& work, OfficeAccess& access, const SnapshotOptions& options)
+        : work_(work), office_(work / kSnapshotOfficeFolder), access_(access),
           options_(options) {}
 
     void Copy(const OfficeItem& item) {
@@ -179,7 +180,6 @@ class SnapshotWriter {
         if (options_.Say) options_.Say(line);
     }
 
-    fs::path root_;
     fs::path work_;
     fs::path office_;
     OfficeAccess& access_;
@@ -237,7 +237,7 @@ std::string TakeSnapshot(const fs::path& root, const fs::path& dest, OfficeAcces
         return "cannot create " + work.string() + ": " + SystemErrorText();
     }
     const auto started = std::chrono::steady_clock::now();
-    SnapshotWriter writer(office, work, access, options);
+    SnapshotWriter writer(work, access, options);
     try {
         const auto listing = ListOffice(office);
         for (const auto& left : listing.LeftOut) {

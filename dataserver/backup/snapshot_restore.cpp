@@ -49,6 +49,13 @@ std::string RestoreSnapshot(const fs::path& snapshot, const fs::path& dir,
             return "the snapshot changed while it was restored: " + entry.Path;
         }
         bytes += copied->Size;
+        if (entry.What == ManifestEntry::Kind::Table) {
+            auto log = target;
+            log += "-wal";
+            if (!CopyFileHashed("/dev/null", log, entry.Mode)) {
+                return "cannot create " + log.string() + ": " + SystemErrorText();
+            }
+        }
     }
     // Folders get their own permissions last, deepest first.
     for (auto it = folders.rbegin(); it != folders.rend(); ++it) {

@@ -1,8 +1,9 @@
 // Restoring a snapshot into an office folder: the snapshot is verified
 // first, the folder must be empty (or not exist yet), and every file is
 // copied back with its permissions, checked against the manifest as it is
-// written and flushed to disk. The tables come back as the server's own
-// files; the server puts its log beside each when it opens it.
+// written and flushed to disk. Each table gets its empty log file beside it,
+// as the server keeps one beside every table, so the restored folder is an
+// office like any other.
 #pragma once
 
 #include <filesystem>

@@ -105,6 +105,10 @@ struct Workstation {
 TEST(BusySnapshot, HoldsEveryAcknowledgedWriteAndRestoresToAServingOffice) {
     TempFolder temp;
     DataServerProcess server({.Demo = true, .ExtraSettings = {}, .Tls = false, .Office = {}});
+    {
+        StoreWire wire(server);
+        wire.Send(rq::CriaDir("Kovra\\Documentos"));
+    }
     std::atomic<bool> stop{false}, snapshotRunning{false};
     std::vector<Workstation> workstations(kWorkstations);
     std::vector<std::thread> threads;

@@ -78,7 +78,7 @@ void DropIndexEntry(const fs::path& file) {
               SQLITE_OK)
         << sqlite3_errmsg(db);
     sqlite3_test_control(SQLITE_TESTCTRL_IMPOSTER, db, "main", 0, 0);
-    EXPECT_EQ(sqlite3_exec(db, "DELETE FROM imposter WHERE rowid IN (SELECT rowid FROM imposter LIMIT 1)",
+    EXPECT_EQ(sqlite3_exec(db, "DELETE FROM imposter WHERE (id, handle) IN (SELECT id, handle FROM imposter LIMIT 1)",
                            nullptr, nullptr, nullptr),
               SQLITE_OK)
         << sqlite3_errmsg(db);
@@ -121,9 +121,10 @@ TEST(OfficeCheck, ReportsEachFaultOfADamagedOffice) {
                         "orphan");
          },
          "whose conversation has no messages table", false},
-        {"a database of another schema",
-         [](const fs::path& office, const DemoConversation&) {
-             RunSql(office / "Kovra" / "Outra.dat", "CREATE TABLE other(x); INSERT INTO other VALUES(1);");
+        {"a database of another schema in place of a table",
+         [](const fs::path&, const DemoConversation& c) {
+             fs::remove(c.Readings);
+             RunSql(c.Readings, "CREATE TABLE other(x); INSERT INTO other VALUES(1);");
          },
          "not a table of the server", false},
         {"a record file over the limit",
