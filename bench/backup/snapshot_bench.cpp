@@ -97,7 +97,8 @@ void GrowOffice(const fs::path& office, double gib) {
         } else {
             fs::copy_file(model, messages);
             fs::copy_file(modelReadings, readings);
-            for (const auto& [from, to] : {std::pair{model, messages}, std::pair{modelReadings, readings}}) {
+            for (const auto& [from, to] :
+                 {std::pair{model, messages}, std::pair{modelReadings, readings}}) {
                 const fs::path log = from.string() + "-wal";
                 if (fs::exists(log)) fs::copy_file(log, to.string() + "-wal");
             }
@@ -164,19 +165,19 @@ class Workload {
         WireClient client;
         if (!client.Connect(server.Port()) || !client.Authenticate(server.Token())) return;
         const auto table = "BENCHESTACAO" + std::to_string(number);
-        client.Call(rq::BCUserEnter(table, "Bench\\Estacao" + std::to_string(number) + ".dat",
-                                    true, 0, true, true, true));
+        client.Call(rq::BCUserEnter(table, "Bench\\Estacao" + std::to_string(number) + ".dat", true,
+                                    0, true, true, true));
         for (int i = 0; !stop_; ++i) {
-            for (auto request : {rq::BCHandleNew(table, 1, false, true, "K" + std::to_string(i),
-                                                 "\"registro\""),
-                                 rq::BCKeyRead(table, "K" + std::to_string(i / 2), false)}) {
+            for (auto request :
+                 {rq::BCHandleNew(table, 1, false, true, "K" + std::to_string(i), "\"registro\""),
+                  rq::BCKeyRead(table, "K" + std::to_string(i / 2), false)}) {
                 const auto started = Clock::now();
                 const bool during = measuring_;
                 client.Call(request);
                 if (!(during && measuring_)) continue;
-                const long long us = std::chrono::duration_cast<std::chrono::microseconds>(
-                                         Clock::now() - started)
-                                         .count();
+                const long long us =
+                    std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - started)
+                        .count();
                 ++requests_;
                 long long seen = longestUs_;
                 while (us > seen && !longestUs_.compare_exchange_weak(seen, us)) {
@@ -227,16 +228,19 @@ int main() {
     {
         Workload workload(server);
         std::this_thread::sleep_for(std::chrono::seconds(1));
-        const auto [quiet, quietRequests] = workload.Measure(
-            [] { std::this_thread::sleep_for(std::chrono::seconds(3)); });
-        const auto [busy, busyRequests] = workload.Measure(
-            [&] { served = Timed({"snapshot", office.string(), (work / "served").string()}); });
-        std::printf("snapshot of the served office:    %7.2f s  (%.2f x cp -a), %d workstations "
-                    "writing\n",
-                    served, served / cp, kWorkstations);
-        std::printf("longest request of a workstation: %7.1f ms during the snapshot (%ld "
-                    "requests; goal under 50 ms), %.1f ms in 3 s without it (%ld requests)\n",
-                    busy, busyRequests, quiet, quietRequests);
+        const auto [quiet, quietRequests] =
+            workload.Measure([] { std::this_thread::sleep_for(std::chrono::seconds(3)); });
+        const auto [busy, busyRequests] = workload.Measure([&] {
+            served = Timed({"snapshot", office.string(), (work / "served").string()});
+        });
+        std::printf(
+            "snapshot of the served office:    %7.2f s  (%.2f x cp -a), %d workstations "
+            "writing\n",
+            served, served / cp, kWorkstations);
+        std::printf(
+            "longest request of a workstation: %7.1f ms during the snapshot (%ld "
+            "requests; goal under 50 ms), %.1f ms in 3 s without it (%ld requests)\n",
+            busy, busyRequests, quiet, quietRequests);
     }
     const double verify = Timed({"verify", (work / "served").string()});
     std::printf("verify of the snapshot:           %7.2f s\n", verify);

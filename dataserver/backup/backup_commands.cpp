@@ -49,8 +49,9 @@ int SnapshotCommand(const std::vector<std::string>& args) {
     StoppedOffice office(dir);
     auto error = TakeSnapshot(dir, dest, office, options);
     if (error.find("locked") != std::string::npos) {
-        error += " (a server serves this office without its administrative socket: stop it, "
-                 "or ask it through its socket)";
+        error +=
+            " (a server serves this office without its administrative socket: stop it, "
+            "or ask it through its socket)";
     }
     return error.empty() ? 0 : Fail(error);
 }

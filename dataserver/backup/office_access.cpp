@@ -37,8 +37,7 @@ void RunningOffice::WithTable(const std::filesystem::path& file,
 
 bool RunningOffice::WriteOpen(const std::filesystem::path& file) {
     bool open = false;
-    service_.WithStoreLocked(
-        [&](BlockRegistry& registry) { open = registry.WriteOpen(file); });
+    service_.WithStoreLocked([&](BlockRegistry& registry) { open = registry.WriteOpen(file); });
     return open;
 }
 

@@ -126,8 +126,8 @@ class OfficeChecker {
     void CheckPlainFile(const OfficeItem& item, std::vector<const OfficeItem*>& attachments) {
         std::error_code ec;
         if (IsRecordFileName(item.Path) && fs::file_size(item.Path, ec) > kMaxRecordFileBytes) {
-            Fault(item.Relative + ": a record file over " +
-                  std::to_string(kMaxRecordFileBytes) + " bytes, which no table takes in");
+            Fault(item.Relative + ": a record file over " + std::to_string(kMaxRecordFileBytes) +
+                  " bytes, which no table takes in");
         }
         if (Upper(item.Path.filename().string()).rfind(kConversationPrefix, 0) == 0) {
             attachments.push_back(&item);
@@ -145,8 +145,7 @@ class OfficeChecker {
             }
             std::error_code ec;
             if (!fs::exists(mapped.Path, ec)) {
-                Fault(what + ": its messages table " + conversation.MessagesFile +
-                      " is missing");
+                Fault(what + ": its messages table " + conversation.MessagesFile + " is missing");
                 continue;
             }
             const auto readings = ReadingsFile(mapped.Path);
@@ -163,8 +162,8 @@ class OfficeChecker {
                     continue;
                 }
             }
-            Fault(what + ": its readings table " +
-                  fs::relative(readings, root_).generic_string() + " is missing");
+            Fault(what + ": its readings table " + fs::relative(readings, root_).generic_string() +
+                  " is missing");
         }
     }
 

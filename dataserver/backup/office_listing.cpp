@@ -52,8 +52,8 @@ void Walk(const fs::path& root, const fs::path& folder, OfficeListing& listing) 
             Walk(root, entry.path(), listing);
         } else if (S_ISREG(info.st_mode)) {
             if (IsSideFile(entry.path())) continue;
-            item.What = IsTableFile(root, entry.path()) ? OfficeItem::Kind::Table
-                                                        : OfficeItem::Kind::File;
+            item.What =
+                IsTableFile(root, entry.path()) ? OfficeItem::Kind::Table : OfficeItem::Kind::File;
             listing.Items.push_back(item);
         } else if (!S_ISSOCK(info.st_mode)) {
             // The server's administrative socket is no part of the office.

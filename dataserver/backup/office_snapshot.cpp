@@ -56,8 +56,7 @@ std::optional<FileState> StateOf(const fs::path& file) {
 class SnapshotWriter {
   public:
     SnapshotWriter(const fs::path& work, OfficeAccess& access, const SnapshotOptions& options)
-        : work_(work), office_(work / kSnapshotOfficeFolder), access_(access),
-          options_(options) {}
+        : work_(work), office_(work / kSnapshotOfficeFolder), access_(access), options_(options) {}
 
     void Copy(const OfficeItem& item) {
         const auto target = office_ / item.Relative;
@@ -68,8 +67,7 @@ class SnapshotWriter {
             case OfficeItem::Kind::Folder:
                 entry.What = ManifestEntry::Kind::Folder;
                 if (::mkdir(target.c_str(), kOwnerOnlyFolder) != 0) {
-                    throw StoreError("cannot create " + target.string() + ": " +
-                                     SystemErrorText());
+                    throw StoreError("cannot create " + target.string() + ": " + SystemErrorText());
                 }
                 folders_.push_back(target);
                 break;
@@ -94,8 +92,7 @@ class SnapshotWriter {
             // Written through a copy, so it reaches the disk like every file.
             const auto draft = work_ / "manifest.draft";
             std::FILE* out = std::fopen(draft.c_str(), "wb");
-            if (out == nullptr ||
-                std::fwrite(text.data(), 1, text.size(), out) != text.size() ||
+            if (out == nullptr || std::fwrite(text.data(), 1, text.size(), out) != text.size() ||
                 std::fclose(out) != 0) {
                 throw StoreError("cannot write the manifest: " + SystemErrorText());
             }
@@ -120,7 +117,8 @@ class SnapshotWriter {
             auto copy = SqliteDb::Open(to);
             access_.WithTable(from, [&](SqliteDb& source) {
                 auto* backup = sqlite3_backup_init(copy.Raw(), "main", source.Raw(), "main");
-                if (backup == nullptr) SqliteFailure(copy.Raw(), sqlite3_errcode(copy.Raw()), "c\xF3pia");
+                if (backup == nullptr)
+                    SqliteFailure(copy.Raw(), sqlite3_errcode(copy.Raw()), "c\xF3pia");
                 const int code = sqlite3_backup_step(backup, -1);
                 sqlite3_backup_finish(backup);
                 if (code != SQLITE_DONE) SqliteFailure(copy.Raw(), code, "c\xF3pia");
@@ -251,8 +249,8 @@ std::string TakeSnapshot(const fs::path& root, const fs::path& dest, OfficeAcces
         return error.what();
     }
     if (::rename(work.c_str(), target.c_str()) != 0) {
-        auto text = "cannot rename " + work.string() + " to " + target.string() + ": " +
-                    SystemErrorText();
+        auto text =
+            "cannot rename " + work.string() + " to " + target.string() + ": " + SystemErrorText();
         fs::remove_all(work, ec);
         return text;
     }
@@ -262,8 +260,8 @@ std::string TakeSnapshot(const fs::path& root, const fs::path& dest, OfficeAcces
             std::chrono::steady_clock::now() - started);
         options.Say("snapshot " + target.string() + ": " + std::to_string(writer.Tables()) +
                     " tables, " + std::to_string(writer.Files()) + " files, " +
-                    std::to_string(writer.Bytes()) + " bytes in " +
-                    std::to_string(took.count()) + " ms");
+                    std::to_string(writer.Bytes()) + " bytes in " + std::to_string(took.count()) +
+                    " ms");
     }
     return {};
 }

@@ -13,8 +13,7 @@
 namespace kovra::server {
 
 // Answers an error text (lines), empty on success.
-std::string RestoreSnapshot(const std::filesystem::path& snapshot,
-                            const std::filesystem::path& dir,
+std::string RestoreSnapshot(const std::filesystem::path& snapshot, const std::filesystem::path& dir,
                             const std::function<void(const std::string&)>& say = {});
 
 }  // namespace kovra::server

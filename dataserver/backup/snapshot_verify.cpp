@@ -22,8 +22,8 @@ constexpr std::uintmax_t kMostManifestBytes = std::uintmax_t{256} << 20;
 // Opened read-only: checking a copy never writes to it.
 std::vector<std::string> TableFaults(const fs::path& file) {
     sqlite3* raw = nullptr;
-    const int code = sqlite3_open_v2(file.c_str(), &raw,
-                                     SQLITE_OPEN_READONLY | SQLITE_OPEN_NOFOLLOW, nullptr);
+    const int code =
+        sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOFOLLOW, nullptr);
     if (code != SQLITE_OK) {
         std::string text = raw != nullptr ? sqlite3_errmsg(raw) : sqlite3_errstr(code);
         sqlite3_close_v2(raw);
@@ -71,7 +71,8 @@ std::vector<std::string> VerifySnapshot(const fs::path& snapshot, Manifest* list
         struct stat info {};
         const bool present = ::lstat(path.c_str(), &info) == 0;
         if (entry.What == ManifestEntry::Kind::Folder) {
-            if (!present || !S_ISDIR(info.st_mode)) faults.push_back("missing folder " + entry.Path);
+            if (!present || !S_ISDIR(info.st_mode))
+                faults.push_back("missing folder " + entry.Path);
             continue;
         }
         if (!present || !S_ISREG(info.st_mode)) {

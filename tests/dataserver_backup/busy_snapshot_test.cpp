@@ -38,7 +38,8 @@ std::string TableFile(int workstation) {
     return "Kovra\\Mensagens\\" + TableName(workstation) + ".dat";
 }
 std::string AttachmentPath(int workstation, int message) {
-    return "Kovra\\Anexos\\" + TableName(workstation) + "MSG" + Number(message, 6) + "ANX000001.dat";
+    return "Kovra\\Anexos\\" + TableName(workstation) + "MSG" + Number(message, 6) +
+           "ANX000001.dat";
 }
 std::string DocumentPath(int workstation, int message) {
     return "Kovra\\Documentos\\W" + std::to_string(workstation) + "-" + std::to_string(message) +
@@ -78,9 +79,11 @@ struct Workstation {
                                 "mensagem " + std::to_string(message)));
             ASSERT_TRUE(reply.Ok) << reply.Text;
             Note(started, during || snapshotRunning);
-            ASSERT_TRUE(wire.Upload(AttachmentPath(Number, message), Bytes(Number, message, 20000)));
+            ASSERT_TRUE(
+                wire.Upload(AttachmentPath(Number, message), Bytes(Number, message, 20000)));
             if (message % 5 == 0) {
-                ASSERT_TRUE(wire.Upload(DocumentPath(Number, message), Bytes(Number, message, 60000)));
+                ASSERT_TRUE(
+                    wire.Upload(DocumentPath(Number, message), Bytes(Number, message, 60000)));
             }
             std::lock_guard guard(Lock);
             Acknowledged = message;
@@ -114,8 +117,7 @@ TEST(BusySnapshot, HoldsEveryAcknowledgedWriteAndRestoresToAServingOffice) {
     std::vector<std::thread> threads;
     for (int i = 0; i < kWorkstations; ++i) {
         workstations[i].Number = i;
-        threads.emplace_back(
-            [&, i] { workstations[i].Run(server, stop, snapshotRunning); });
+        threads.emplace_back([&, i] { workstations[i].Run(server, stop, snapshotRunning); });
     }
     // Every workstation has written a little before the snapshot starts.
     const auto deadline = Clock::now() + std::chrono::seconds(60);
@@ -143,8 +145,7 @@ TEST(BusySnapshot, HoldsEveryAcknowledgedWriteAndRestoresToAServingOffice) {
         longest = std::max<long long>(longest, w.LongestPauseUs);
     std::cout << "snapshot of a busy office: "
               << std::chrono::duration_cast<std::chrono::milliseconds>(snapshotTook).count()
-              << " ms; longest insert of a workstation meanwhile: " << longest / 1000.0
-              << " ms\n";
+              << " ms; longest insert of a workstation meanwhile: " << longest / 1000.0 << " ms\n";
 
     auto verified = RunDataServerProgram({"verify", dest.string()});
     EXPECT_EQ(verified.ExitCode, 0) << verified.Out << verified.Err;
@@ -182,10 +183,11 @@ TEST(BusySnapshot, HoldsEveryAcknowledgedWriteAndRestoresToAServingOffice) {
         }
         StoreWire original(server);
         const auto sections = "Kovra\\Mensagens\\KovraConversas.Dat";
-        EXPECT_EQ(wire.Block(rq::BCUserEnter("KOVRAMENSCTB", sections, true, 0, true, true, true))
-                      .RecordCount,
-                  original.Block(rq::BCUserEnter("KOVRAMENSCTB", sections, true, 0, true, true, true))
-                      .RecordCount);
+        EXPECT_EQ(
+            wire.Block(rq::BCUserEnter("KOVRAMENSCTB", sections, true, 0, true, true, true))
+                .RecordCount,
+            original.Block(rq::BCUserEnter("KOVRAMENSCTB", sections, true, 0, true, true, true))
+                .RecordCount);
     }
     auto checked = RunDataServerProgram({"check", restored.string()});
     EXPECT_EQ(checked.ExitCode, 0) << checked.Out << checked.Err;

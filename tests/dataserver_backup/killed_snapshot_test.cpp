@@ -22,7 +22,8 @@ using Clock = std::chrono::steady_clock;
 void GrowOffice(const fs::path& office) {
     const std::string bytes(std::size_t{256} << 10, 'k');
     for (int i = 0; i < 200; ++i)
-        WriteBytes(office / "Kovra" / "Documentos" / ("grande" + std::to_string(i) + ".pdf"), bytes);
+        WriteBytes(office / "Kovra" / "Documentos" / ("grande" + std::to_string(i) + ".pdf"),
+                   bytes);
 }
 
 pid_t StartSnapshot(const fs::path& office, const fs::path& dest) {
@@ -59,8 +60,9 @@ TEST(KilledSnapshot, OfAStoppedOfficeLeavesNothingThatLooksComplete) {
     GrowOffice(server.OfficeDir());
     const auto first = temp.Path() / "office-1";
     const auto killed = temp.Path() / "office-2";
-    ASSERT_EQ(RunDataServerProgram({"snapshot", server.OfficeDir().string(), first.string()}).ExitCode,
-              0);
+    ASSERT_EQ(
+        RunDataServerProgram({"snapshot", server.OfficeDir().string(), first.string()}).ExitCode,
+        0);
     pid_t pid = StartSnapshot(server.OfficeDir(), killed);
     ASSERT_TRUE(WaitFor(killed.string() + ".partial"));
     ::kill(pid, SIGKILL);

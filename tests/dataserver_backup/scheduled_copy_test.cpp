@@ -86,9 +86,8 @@ TEST_F(ScheduledCopyTest, KeepsTheLastCopiesHereAndInResticAndRestoresFromRestic
     EXPECT_EQ(ResticSnapshots(), 2);
 
     const auto fromRestic = temp_.Path() / "from-restic";
-    ASSERT_EQ(Shell(environment_ + " restic restore latest --quiet --target " +
-                    fromRestic.string()),
-              0);
+    ASSERT_EQ(
+        Shell(environment_ + " restic restore latest --quiet --target " + fromRestic.string()), 0);
     EXPECT_EQ(RunDataServerProgram({"verify", fromRestic.string()}).ExitCode, 0);
     const auto restored = temp_.Path() / "restored";
     auto restore = RunDataServerProgram({"restore", fromRestic.string(), restored.string()});

@@ -65,6 +65,9 @@ void RunSql(const fs::path& file, const char* sql) {
 void DropIndexEntry(const fs::path& file) {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    // The log file stays beside the table, as the server keeps it.
+    int keep = 1;
+    sqlite3_file_control(db, "main", SQLITE_FCNTL_PERSIST_WAL, &keep);
     sqlite3_stmt* root = nullptr;
     sqlite3_prepare_v2(db, "SELECT rootpage FROM sqlite_schema WHERE name='kovra_records_id'", -1,
                        &root, nullptr);
@@ -72,22 +75,47 @@ void DropIndexEntry(const fs::path& file) {
     const int page = sqlite3_column_int(root, 0);
     sqlite3_finalize(root);
     sqlite3_test_control(SQLITE_TESTCTRL_IMPOSTER, db, "main", 1, page);
-    EXPECT_EQ(sqlite3_exec(db, "CREATE TABLE imposter(id, handle, PRIMARY KEY(id, handle))"
-                               " WITHOUT ROWID",
+    EXPECT_EQ(sqlite3_exec(db,
+                           "CREATE TABLE imposter(id, handle, PRIMARY KEY(id, handle))"
+                           " WITHOUT ROWID",
                            nullptr, nullptr, nullptr),
               SQLITE_OK)
         << sqlite3_errmsg(db);
     sqlite3_test_control(SQLITE_TESTCTRL_IMPOSTER, db, "main", 0, 0);
-    EXPECT_EQ(sqlite3_exec(db, "DELETE FROM imposter WHERE (id, handle) IN (SELECT id, handle FROM imposter LIMIT 1)",
-                           nullptr, nullptr, nullptr),
-              SQLITE_OK)
+    EXPECT_EQ(
+        sqlite3_exec(
+            db,
+            "DELETE FROM imposter WHERE (id, handle) IN (SELECT id, handle FROM imposter LIMIT 1)",
+            nullptr, nullptr, nullptr),
+        SQLITE_OK)
         << sqlite3_errmsg(db);
     sqlite3_close(db);
 }
 
-TEST(OfficeCheck, FindsNothingWrongInAWholeOffice) {
+// The demo office is made once and copied for each case.
+class OfficeCheck : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        model_ = new TempFolder;
+        testing::MakeDemoOffice(model_->Path());
+    }
+    static void TearDownTestSuite() {
+        delete model_;
+        model_ = nullptr;
+    }
+    static fs::path FreshOffice(const TempFolder& temp) {
+        const auto office = temp.Path() / "office";
+        fs::copy(model_->Path() / "office", office, fs::copy_options::recursive);
+        return office;
+    }
+    static TempFolder* model_;
+};
+
+TempFolder* OfficeCheck::model_ = nullptr;
+
+TEST_F(OfficeCheck, FindsNothingWrongInAWholeOffice) {
     TempFolder temp;
-    const auto office = testing::MakeDemoOffice(temp.Path());
+    const auto office = FreshOffice(temp);
     const auto result = Check(office);
     EXPECT_EQ(Joined(result.Faults), "");
     EXPECT_TRUE(result.Repairs.empty());
@@ -96,11 +124,11 @@ TEST(OfficeCheck, FindsNothingWrongInAWholeOffice) {
 struct Damage {
     const char* Name;
     std::function<void(const fs::path& office, const DemoConversation& c)> Do;
-    const char* Fault;     // a part of the fault line the check reports
-    bool Repairable;       // --repair mends it, and the office then checks whole
+    const char* Fault;  // a part of the fault line the check reports
+    bool Repairable;    // --repair mends it, and the office then checks whole
 };
 
-TEST(OfficeCheck, ReportsEachFaultOfADamagedOffice) {
+TEST_F(OfficeCheck, ReportsEachFaultOfADamagedOffice) {
     const Damage damages[] = {
         {"messages table deleted",
          [](const fs::path&, const DemoConversation& c) { fs::remove(c.Messages); },
@@ -152,7 +180,7 @@ TEST(OfficeCheck, ReportsEachFaultOfADamagedOffice) {
     for (const auto& damage : damages) {
         SCOPED_TRACE(damage.Name);
         TempFolder temp;
-        const auto office = testing::MakeDemoOffice(temp.Path());
+        const auto office = FreshOffice(temp);
         const auto conversation = FindConversation(office);
         damage.Do(office, conversation);
         const auto before = Check(office);

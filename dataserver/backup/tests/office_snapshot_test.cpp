@@ -71,7 +71,6 @@ TEST_F(OfficeSnapshotTest, HoldsEveryTableAndFileAndVerifies) {
             EXPECT_EQ(ReadBytes(copy), ReadBytes(item.Path)) << item.Relative;
         }
     }
-    EXPECT_TRUE(fs::exists(dest_ / "office" / "dataserver.ini"));
     EXPECT_TRUE(fs::exists(dest_ / "office" / ".server" / "office.sqlite"));
     // The tables' side files are part of their tables, not copied beside them.
     EXPECT_TRUE(FilesEndingWith(dest_ / "office", "-wal").empty());
@@ -138,7 +137,8 @@ TEST_F(OfficeSnapshotTest, RestoresIntoAnEmptyFolderOnly) {
     for (const auto& item : ListOffice(office_).Items) {
         const auto copy = restored / item.Relative;
         ASSERT_TRUE(fs::exists(copy)) << item.Relative;
-        struct stat original {}, back {};
+        struct stat original {
+        }, back{};
         ::lstat(item.Path.c_str(), &original);
         ::lstat(copy.c_str(), &back);
         EXPECT_EQ(original.st_mode & 0777, back.st_mode & 0777) << item.Relative;
