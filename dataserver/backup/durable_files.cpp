@@ -69,7 +69,7 @@ std::optional<CopiedFile> CopyFileHashed(const std::filesystem::path& from,
         if (!WriteAll(out.Get(), buffer.data(), static_cast<std::size_t>(got))) return std::nullopt;
         copied.Size += static_cast<std::uint64_t>(got);
     }
-    if (::fsync(out.Get()) != 0 || !out.Close()) return std::nullopt;
+    if (!out.Close()) return std::nullopt;
     copied.Sha256 = digest.Hex();
     return copied;
 }
@@ -77,6 +77,11 @@ std::optional<CopiedFile> CopyFileHashed(const std::filesystem::path& from,
 bool SyncPath(const std::filesystem::path& path) {
     Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     return fd.Get() >= 0 && ::fsync(fd.Get()) == 0;
+}
+
+bool SyncFileSystem(const std::filesystem::path& path) {
+    Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    return fd.Get() >= 0 && ::syncfs(fd.Get()) == 0;
 }
 
 std::string SystemErrorText() {

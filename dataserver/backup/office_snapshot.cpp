@@ -84,6 +84,10 @@ class SnapshotWriter {
     }
 
     void Finish() {
+        // Every copy reaches the disk before the manifest that vouches for it.
+        if (!SyncFileSystem(work_)) {
+            throw StoreError("cannot flush the snapshot to disk: " + SystemErrorText());
+        }
         manifest_.ServerVersion = options_.ServerVersion;
         manifest_.Taken = UtcNow();
         const auto file = work_ / kManifestFileName;
@@ -101,10 +105,9 @@ class SnapshotWriter {
             }
             fs::remove(draft);
         }
-        for (auto it = folders_.rbegin(); it != folders_.rend(); ++it)
-            SyncPath(*it);
-        SyncPath(office_);
-        SyncPath(work_);
+        if (!SyncPath(file) || !SyncPath(work_)) {
+            throw StoreError("cannot flush the manifest to disk: " + SystemErrorText());
+        }
     }
 
     std::size_t Tables() const { return tables_; }
@@ -115,6 +118,9 @@ class SnapshotWriter {
     void CopyTable(const fs::path& from, const fs::path& to, ManifestEntry& entry) {
         {
             auto copy = SqliteDb::Open(to);
+            // The copy is a new file of a folder that is thrown away unless the
+            // snapshot ends: no journal and no flush while the store is locked.
+            copy.Execute("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF");
             access_.WithTable(from, [&](SqliteDb& source) {
                 auto* backup = sqlite3_backup_init(copy.Raw(), "main", source.Raw(), "main");
                 if (backup == nullptr)
@@ -133,7 +139,6 @@ class SnapshotWriter {
     // Hashes the copy where it lies (it was written by SQLite, not by us).
     void Record(const fs::path& copy, ManifestEntry& entry) {
         ::chmod(copy.c_str(), kOwnerOnlyFile);
-        if (!SyncPath(copy)) throw StoreError("cannot flush " + copy.string());
         auto digest = FileSha256(copy);
         if (!digest) throw StoreError("cannot read back " + copy.string());
         entry.Sha256 = *digest;

@@ -60,10 +60,9 @@ std::string RestoreSnapshot(const fs::path& snapshot, const fs::path& dir,
     // Folders get their own permissions last, deepest first.
     for (auto it = folders.rbegin(); it != folders.rend(); ++it) {
         const auto target = dir / (*it)->Path;
-        SyncPath(target);
         ::chmod(target.c_str(), (*it)->Mode | S_IRWXU);
     }
-    SyncPath(dir);
+    if (!SyncFileSystem(dir)) return "cannot flush " + dir.string() + ": " + SystemErrorText();
     if (say) {
         say("restored " + std::to_string(manifest.Entries.size()) + " entries (" +
             std::to_string(bytes) + " bytes) of the snapshot taken " + manifest.Taken + " into " +

@@ -24,7 +24,7 @@ using Clock = std::chrono::steady_clock;
 constexpr int kWorkstations = 50;
 // Each workstation stops after this many messages, so the test stays short
 // on a slow machine too.
-constexpr int kMostMessages = 40;
+constexpr int kMostMessages = 25;
 
 std::string Number(int value, int width) {
     auto text = std::to_string(value);

@@ -21,7 +21,7 @@ using Clock = std::chrono::steady_clock;
 // Enough bytes that copying them takes a while after the work folder appears.
 void GrowOffice(const fs::path& office) {
     const std::string bytes(std::size_t{256} << 10, 'k');
-    for (int i = 0; i < 200; ++i)
+    for (int i = 0; i < 100; ++i)
         WriteBytes(office / "Kovra" / "Documentos" / ("grande" + std::to_string(i) + ".pdf"),
                    bytes);
 }

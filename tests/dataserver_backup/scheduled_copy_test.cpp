@@ -62,11 +62,11 @@ class ScheduledCopyTest : public ::testing::Test {
 
     int ResticSnapshots() {
         const auto list = temp_.Path() / "list";
-        Shell(environment_ + " restic snapshots --quiet --compact > " + list.string());
+        Shell(environment_ + " restic snapshots --json > " + list.string());
         int count = 0;
         const auto text = ReadBytes(list);
-        for (std::size_t at = text.find("kovra-office"); at != std::string::npos;
-             at = text.find("kovra-office", at + 1))
+        for (std::size_t at = text.find("\"short_id\""); at != std::string::npos;
+             at = text.find("\"short_id\"", at + 1))
             ++count;
         return count;
     }
