@@ -1,5 +1,7 @@
 #include "dataserver/backup/office_access.h"
 
+#include <algorithm>
+
 #include "dataserver/store/block_registry.h"
 #include "dataserver/store/office_layout.h"
 #include "dataserver/store/office_service.h"
@@ -27,18 +29,29 @@ void StoppedOffice::WithTable(const std::filesystem::path& file,
 void RunningOffice::WithTable(const std::filesystem::path& file,
                               const std::function<void(SqliteDb&)>& work) {
     service_.WithStoreLocked([&](BlockRegistry& registry) {
+        const auto since = std::chrono::steady_clock::now();
         if (auto table = registry.OpenTableAt(file)) {
             work(table->Database());
         } else {
             WithOwnConnection(root_, file, work);
         }
+        Held(since);
     });
 }
 
 bool RunningOffice::WriteOpen(const std::filesystem::path& file) {
     bool open = false;
-    service_.WithStoreLocked([&](BlockRegistry& registry) { open = registry.WriteOpen(file); });
+    service_.WithStoreLocked([&](BlockRegistry& registry) {
+        const auto since = std::chrono::steady_clock::now();
+        open = registry.WriteOpen(file);
+        Held(since);
+    });
     return open;
+}
+
+void RunningOffice::Held(std::chrono::steady_clock::time_point since) {
+    longestHold_ = std::max(longestHold_, std::chrono::duration_cast<std::chrono::microseconds>(
+                                              std::chrono::steady_clock::now() - since));
 }
 
 }  // namespace kovra::server

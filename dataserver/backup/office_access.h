@@ -7,6 +7,7 @@
 // server it waits for the store's lock like a request.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 
@@ -25,6 +26,9 @@ class OfficeAccess {
                            const std::function<void(SqliteDb&)>& work) = 0;
     // Whether a client has the plain file open for writing now.
     virtual bool WriteOpen(const std::filesystem::path& file) = 0;
+    // The longest time one call held the running server's store (zero for a
+    // stopped office): the longest a request of a workstation waited for it.
+    virtual std::chrono::microseconds LongestHold() const { return {}; }
 };
 
 // An office no server serves: tables are opened here as the server opens
@@ -49,10 +53,14 @@ class RunningOffice : public OfficeAccess {
     void WithTable(const std::filesystem::path& file,
                    const std::function<void(SqliteDb&)>& work) override;
     bool WriteOpen(const std::filesystem::path& file) override;
+    std::chrono::microseconds LongestHold() const override { return longestHold_; }
 
   private:
+    void Held(std::chrono::steady_clock::time_point since);
+
     std::filesystem::path root_;
     OfficeService& service_;
+    std::chrono::microseconds longestHold_{0};
 };
 
 // Opens the table file with its own connection, as the server would.

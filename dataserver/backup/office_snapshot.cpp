@@ -204,6 +204,15 @@ bool IsWithin(const fs::path& inner, const fs::path& outer) {
     return true;
 }
 
+std::string HoldText(const OfficeAccess& access) {
+    const auto held = access.LongestHold();
+    if (held.count() == 0) return {};
+    char text[64];
+    std::snprintf(text, sizeof text, "; the store was held at most %.1f ms at a time",
+                  static_cast<double>(held.count()) / 1000.0);
+    return text;
+}
+
 }  // namespace
 
 fs::path PartialFolder(const fs::path& dest) {
@@ -266,7 +275,7 @@ std::string TakeSnapshot(const fs::path& root, const fs::path& dest, OfficeAcces
         options.Say("snapshot " + target.string() + ": " + std::to_string(writer.Tables()) +
                     " tables, " + std::to_string(writer.Files()) + " files, " +
                     std::to_string(writer.Bytes()) + " bytes in " + std::to_string(took.count()) +
-                    " ms");
+                    " ms" + HoldText(access));
     }
     return {};
 }

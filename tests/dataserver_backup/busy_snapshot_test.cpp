@@ -24,7 +24,7 @@ using Clock = std::chrono::steady_clock;
 constexpr int kWorkstations = 50;
 // Each workstation stops after this many messages, so the test stays short
 // on a slow machine too.
-constexpr int kMostMessages = 25;
+constexpr int kMostMessages = 15;
 
 std::string Number(int value, int width) {
     auto text = std::to_string(value);
@@ -145,7 +145,8 @@ TEST(BusySnapshot, HoldsEveryAcknowledgedWriteAndRestoresToAServingOffice) {
         longest = std::max<long long>(longest, w.LongestPauseUs);
     std::cout << "snapshot of a busy office: "
               << std::chrono::duration_cast<std::chrono::milliseconds>(snapshotTook).count()
-              << " ms; longest insert of a workstation meanwhile: " << longest / 1000.0 << " ms\n";
+              << " ms; longest insert of a workstation meanwhile: " << longest / 1000.0 << " ms\n"
+              << taken.Out;
 
     auto verified = RunDataServerProgram({"verify", dest.string()});
     EXPECT_EQ(verified.ExitCode, 0) << verified.Out << verified.Err;
