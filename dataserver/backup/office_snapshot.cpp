@@ -146,18 +146,13 @@ class SnapshotWriter {
         bytes_ += entry.Size;
     }
 
-    // False when the file went away meanwhile (a client deleted it).
+    // False when the file went away meanwhile (a client deleted it). Copied
+    // first and asked about after, so a file nobody writes costs one visit to
+    // the store: the copy stands when the file did not change while it was
+    // copied and no connection has it open for writing.
     bool CopyPlainFile(const fs::path& from, const fs::path& to, ManifestEntry& entry) {
         const auto deadline = std::chrono::steady_clock::now() + options_.WriteWait;
         for (int attempt = 1;; ++attempt) {
-            bool late = false;
-            while (access_.WriteOpen(from)) {
-                if (std::chrono::steady_clock::now() >= deadline) {
-                    late = true;
-                    break;
-                }
-                std::this_thread::sleep_for(kWritePoll);
-            }
             auto before = StateOf(from);
             if (!before) return false;
             auto copied = CopyFileHashed(from, to, kOwnerOnlyFile);
@@ -168,14 +163,18 @@ class SnapshotWriter {
             auto after = StateOf(from);
             const bool stable = after && *after == *before &&
                                 copied->Size == static_cast<std::uint64_t>(after->Size);
-            if ((stable && !access_.WriteOpen(from)) || late || attempt == kMostCopies) {
-                if (!stable || late) Say("copied while being written: " + entry.Path);
+            const bool late =
+                std::chrono::steady_clock::now() >= deadline || attempt == kMostCopies;
+            if ((stable && !access_.WriteOpen(from)) || late) {
+                if (late) Say("copied while being written: " + entry.Path);
                 entry.Size = copied->Size;
                 entry.Sha256 = copied->Sha256;
                 bytes_ += entry.Size;
                 ++files_;
                 return true;
             }
+            while (access_.WriteOpen(from) && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(kWritePoll);
         }
     }
 

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <iostream>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -62,14 +63,19 @@ fs::path OnDisk(const fs::path& office, const std::string& clientPath) {
 // wait of a request that overlapped the snapshot.
 struct Workstation {
     int Number = 0;
+    std::unique_ptr<StoreWire> Wire;
     std::mutex Lock;
     int Acknowledged = 0;  // messages with their files, 1 to Acknowledged
     std::atomic<long long> LongestPauseUs{0};
 
-    void Run(const DataServerProcess& server, const std::atomic<bool>& stop,
-             const std::atomic<bool>& snapshotRunning) {
-        StoreWire wire(server);
-        wire.Enter(TableName(Number), TableFile(Number));
+    // Connected one after the other, before any writes.
+    void Connect(const DataServerProcess& server) {
+        Wire = std::make_unique<StoreWire>(server);
+        Wire->Enter(TableName(Number), TableFile(Number));
+    }
+
+    void Run(const std::atomic<bool>& stop, const std::atomic<bool>& snapshotRunning) {
+        StoreWire& wire = *Wire;
         for (int message = 1; message <= kMostMessages && !stop; ++message) {
             const auto started = Clock::now();
             const bool during = snapshotRunning;
@@ -117,8 +123,10 @@ TEST(BusySnapshot, HoldsEveryAcknowledgedWriteAndRestoresToAServingOffice) {
     std::vector<std::thread> threads;
     for (int i = 0; i < kWorkstations; ++i) {
         workstations[i].Number = i;
-        threads.emplace_back([&, i] { workstations[i].Run(server, stop, snapshotRunning); });
+        workstations[i].Connect(server);
     }
+    for (int i = 0; i < kWorkstations; ++i)
+        threads.emplace_back([&, i] { workstations[i].Run(stop, snapshotRunning); });
     // Every workstation has written a little before the snapshot starts.
     const auto deadline = Clock::now() + std::chrono::seconds(60);
     for (auto& w : workstations) {
