@@ -78,6 +78,7 @@ void OfficeStore::OpenSession(int session, const std::string& address, bool prot
 // Counted while waiting, so that the tables opened ahead step aside.
 std::unique_lock<std::mutex> OfficeStore::Lock() {
     ++waiting_;
+    storeWorkWaiting_.wait(true);
     std::unique_lock guard(lock_);
     --waiting_;
     return guard;
@@ -106,7 +107,12 @@ ReplyEnvelope OfficeStore::Handle(int session, const RequestEnvelope& request,
 }
 
 void OfficeStore::WithStoreLocked(const std::function<void(BlockRegistry&)>& work) {
-    auto guard = Lock();
+    ++waiting_;
+    storeWorkWaiting_ = true;
+    std::unique_lock guard(lock_);
+    storeWorkWaiting_ = false;
+    storeWorkWaiting_.notify_all();
+    --waiting_;
     work(registry_);
 }
 

@@ -49,6 +49,9 @@ class OfficeStore {
 
     std::mutex lock_;
     std::atomic<int> waiting_{0};  // requests waiting for the lock
+    // Set while WithStoreLocked waits: requests let it go first, so that a
+    // snapshot's one table at a time is not starved by a busy office.
+    std::atomic<bool> storeWorkWaiting_{false};
     BlockRegistry registry_;
     DiskGuard disk_;
     RawCommands raw_;

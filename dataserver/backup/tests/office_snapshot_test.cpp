@@ -41,8 +41,19 @@ bool AnyContains(const std::vector<std::string>& lines, const std::string& part)
 
 class OfficeSnapshotTest : public ::testing::Test {
   protected:
+    // The demo office is made once and copied for each test.
+    static void SetUpTestSuite() {
+        model_ = new TempFolder;
+        testing::MakeDemoOffice(model_->Path());
+    }
+    static void TearDownTestSuite() {
+        delete model_;
+        model_ = nullptr;
+    }
+
     void SetUp() override {
-        office_ = testing::MakeDemoOffice(temp_.Path());
+        office_ = temp_.Path() / "office";
+        fs::copy(model_->Path() / "office", office_, fs::copy_options::recursive);
         dest_ = temp_.Path() / "snapshots" / "office-1";
         fs::create_directories(dest_.parent_path());
         ASSERT_EQ(Snapshot(office_, dest_), "");
@@ -52,10 +63,13 @@ class OfficeSnapshotTest : public ::testing::Test {
         return dest_ / "office" / fs::relative(officeFile, office_);
     }
 
+    static TempFolder* model_;
     TempFolder temp_;
     fs::path office_;
     fs::path dest_;
 };
+
+TempFolder* OfficeSnapshotTest::model_ = nullptr;
 
 TEST_F(OfficeSnapshotTest, HoldsEveryTableAndFileAndVerifies) {
     EXPECT_EQ(Joined(VerifySnapshot(dest_)), "");
