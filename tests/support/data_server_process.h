@@ -35,7 +35,7 @@ class DataServerProcess {
         bool Tls = false;
         // Serve this existing office folder (a restored one) instead of a
         // new one; it is left in place at the end.
-        std::filesystem::path Office;
+        std::filesystem::path Office{};
     };
 
     DataServerProcess();
