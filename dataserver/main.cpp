@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "dataserver/access_token.h"
+#include "dataserver/backup/admin_socket.h"
+#include "dataserver/backup/backup_commands.h"
 #include "dataserver/data_server.h"
 #include "dataserver/owner_only_file.h"
 #include "dataserver/server_settings.h"
@@ -43,7 +45,7 @@ int Fail(const std::string& text) {
 }
 
 int Usage() {
-    std::cerr << kUsage;
+    std::cerr << kUsage << kBackupUsage;
     return 2;
 }
 
@@ -217,6 +219,12 @@ int Serve(const std::vector<std::string>& args) {
                          service.OpenSession(session, address, protectedWay);
                      },
                      [&service](int session) { service.CloseSession(session); }});
+    // Snapshots and checks of the running office, asked by local admin commands.
+    AdminSocket admin(dir, service, settings.ServerVersion);
+    if (auto adminError = admin.Start(); !adminError.empty()) {
+        std::cerr << "kovra-dataserver: " << adminError
+                  << " (snapshots are taken with the server stopped)\n";
+    }
     error = server.Listen(settings.Address, settings.Port);
     if (!error.empty()) return Fail(error);
     if (settings.TlsPort != kTlsOff) {
@@ -261,5 +269,9 @@ int main(int argc, char** argv) {
     if (command == "workstation-settings") return WorkstationSettings(args);
     if (command == "check-access") return CheckAccess(args);
     if (command == "import-companies" || command == "import-users") return Import(command, args);
+    if (command == "snapshot") return SnapshotCommand(args);
+    if (command == "verify") return VerifyCommand(args);
+    if (command == "restore") return RestoreCommand(args);
+    if (command == "check") return CheckCommand(args);
     return Usage();
 }

@@ -396,6 +396,11 @@ std::size_t BlockRegistry::EventBytes() const {
     return bytes;
 }
 
+bool BlockRegistry::WriteOpen(const std::filesystem::path& mapped) const {
+    auto identity = FileIdentity(mapped);
+    return identity && writers_.contains(*identity);
+}
+
 void BlockRegistry::WriterClosed(const std::string& identity) {
     auto found = writers_.find(identity);
     if (found != writers_.end() && --found->second <= 0) writers_.erase(found);

@@ -110,6 +110,8 @@ class BlockRegistry {
     // table opens on it meanwhile.
     void WriterOpened(const std::string& identity) { ++writers_[identity]; }
     void WriterClosed(const std::string& identity);
+    // Whether a session has the file open for writing now.
+    bool WriteOpen(const std::filesystem::path& mapped) const;
 
     // Client paths through the folder name cache; Changed tells the cache
     // that something at `path` was created or removed. The server's own

@@ -69,6 +69,10 @@ const std::vector<std::string>& BlockSchemaRows() {
 
 }  // namespace
 
+bool HoldsBlockSchema(SqliteDb& db) {
+    return ReadSchema(db) == BlockSchemaRows();
+}
+
 std::string AlternateKey(std::string_view key) {
     constexpr std::size_t kDigits = 10;
     if (key.size() <= kDigits) return {};

@@ -31,6 +31,9 @@
 
 namespace kovra::server {
 
+// Whether the database holds exactly the schema of the server's tables.
+bool HoldsBlockSchema(SqliteDb& db);
+
 enum class IdMode { None = 0, Sequence = 1, Unique = 2 };
 
 inline constexpr std::size_t kMaxKeyLength = 255;
@@ -96,6 +99,10 @@ class BlockTable {
     // Gives back the memory of cached pages (the table is going idle; a small
     // table answers its reads from its records in memory).
     void ReleaseMemory();
+
+    // The table's own connection, for the snapshot and the check of a running
+    // office (under the store's lock, reads only).
+    SqliteDb& Database() { return db_; }
 
   private:
     // Durability, schema, state and mirror of a database just opened.

@@ -37,4 +37,8 @@ bool OfficeService::OpeningAheadFinished() const {
     return store_->OpeningAheadFinished();
 }
 
+void OfficeService::WithStoreLocked(const std::function<void(BlockRegistry&)>& work) {
+    store_->WithStoreLocked(work);
+}
+
 }  // namespace kovra::server

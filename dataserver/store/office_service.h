@@ -22,6 +22,7 @@
 namespace kovra::server {
 
 class OfficeStore;
+class BlockRegistry;
 
 // Whether sessions log an office user in and reach only what he may
 // (access_gate.h), and where refused logins are logged.
@@ -77,6 +78,10 @@ class OfficeService {
     // the start), and whether that work has ended.
     std::size_t TablesOpenedAhead() const;
     bool OpeningAheadFinished() const;
+
+    // Runs work under the store's lock, with the open tables: how a snapshot
+    // or a check of the running office reaches its tables one at a time.
+    void WithStoreLocked(const std::function<void(BlockRegistry&)>& work);
 
   private:
     std::unique_ptr<OfficeStore> store_;

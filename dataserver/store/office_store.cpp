@@ -80,6 +80,7 @@ void OfficeStore::OpenSession(int session, const std::string& address, bool prot
 // Counted while waiting, so that the tables opened ahead step aside.
 std::unique_lock<std::mutex> OfficeStore::Lock() {
     ++waiting_;
+    storeWorkWaiting_.wait(true);
     std::unique_lock guard(lock_);
     --waiting_;
     return guard;
@@ -105,6 +106,16 @@ ReplyEnvelope OfficeStore::Handle(int session, const RequestEnvelope& request,
     } catch (const std::exception& error) {
         return Failure(request.RequestNumber, std::string("Erro interno: ") + error.what());
     }
+}
+
+void OfficeStore::WithStoreLocked(const std::function<void(BlockRegistry&)>& work) {
+    ++waiting_;
+    storeWorkWaiting_ = true;
+    std::unique_lock guard(lock_);
+    storeWorkWaiting_ = false;
+    storeWorkWaiting_.notify_all();
+    --waiting_;
+    work(registry_);
 }
 
 ReplyEnvelope OfficeStore::Dispatch(int session, const RequestEnvelope& request,

@@ -37,6 +37,7 @@ class OfficeStore {
     void CloseSession(int session);
     ReplyEnvelope Handle(int session, const RequestEnvelope& request,
                          const std::function<void()>& keepAlive);
+    void WithStoreLocked(const std::function<void(BlockRegistry&)>& work);
 
   private:
     std::unique_lock<std::mutex> Lock();
@@ -48,6 +49,9 @@ class OfficeStore {
 
     std::mutex lock_;
     std::atomic<int> waiting_{0};  // requests waiting for the lock
+    // Set while WithStoreLocked waits: requests let it go first, so that a
+    // snapshot's one table at a time is not starved by a busy office.
+    std::atomic<bool> storeWorkWaiting_{false};
     BlockRegistry registry_;
     DiskGuard disk_;
     RawCommands raw_;

@@ -155,7 +155,15 @@ ProgramResult RunDataServerProgram(const std::vector<std::string>& args) {
 
 DataServerProcess::DataServerProcess() : DataServerProcess(Options{}) {}
 
-DataServerProcess::DataServerProcess(Options options) : dir_(MakeTempDir()), tls_(options.Tls) {
+DataServerProcess::DataServerProcess(Options options) : tls_(options.Tls) {
+    if (!options.Office.empty()) {
+        dir_ = options.Office;
+        ownsDir_ = false;
+        token_ = ReadToken(dir_);
+        Start(0);
+        return;
+    }
+    dir_ = MakeTempDir();
     fs::path office = dir_ / "office";
     std::vector<std::string> init = {"init"};
     if (options.Demo) init.push_back("--demo");
@@ -181,7 +189,7 @@ DataServerProcess::DataServerProcess(Options options) : dir_(MakeTempDir()), tls
 DataServerProcess::~DataServerProcess() {
     if (Running()) Kill9();
     std::error_code ignored;
-    fs::remove_all(dir_.parent_path(), ignored);
+    if (ownsDir_) fs::remove_all(dir_.parent_path(), ignored);
 }
 
 void DataServerProcess::Start(int port) {

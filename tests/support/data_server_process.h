@@ -35,6 +35,9 @@ class DataServerProcess {
         bool Tls = false;
         // Given to init before the folder (e.g. "--restricted").
         std::string InitOption{};
+        // Serve this existing office folder (a restored one) instead of a
+        // new one; it is left in place at the end.
+        std::filesystem::path Office{};
     };
 
     DataServerProcess();
@@ -70,6 +73,7 @@ class DataServerProcess {
     pid_t pid_ = -1;
     int port_ = 0;
     bool tls_ = false;
+    bool ownsDir_ = true;
     int tlsPort_ = 0;
     std::string fingerprint_;
     std::string initOutput_;
