@@ -15,17 +15,17 @@ void RecordBlockBatch::Add(tBlocoRegClienteBC& table, RequestEnvelope request, D
     std::string prefix = command != nullptr ? ErrorPrefix(*command) : std::string();
     const size_t at = pending_.size();
     pending_.push_back({&table, std::move(done)});
-    requests_.push_back({std::move(request), std::move(prefix), [this, at](std::string_view data) {
-                             RecordBlockReply reply;
-                             ThrowOnLayoutError(ParseRecordBlockReply(data, reply));
-                             Pending& item = pending_[at];
-                             item.Answered = true;
-                             item.Table->Status = {reply.Ok, reply.Text, reply.RecordCount,
-                                                   reply.ChangeStamp};
-                             if (item.Handler) {
-                                 item.Handler(reply.Ok ? Outcome::kOk : Outcome::kRefused, reply);
-                             }
-                         }});
+    requests_.push_back(
+        {std::move(request), std::move(prefix), [this, at](std::string_view data) {
+             RecordBlockReply reply;
+             ThrowOnLayoutError(ParseRecordBlockReply(data, reply));
+             Pending& item = pending_[at];
+             item.Answered = true;
+             item.Table->Status = {reply.Ok, reply.Text, reply.RecordCount, reply.ChangeStamp};
+             if (item.Handler) {
+                 item.Handler(reply.Ok ? Outcome::kOk : Outcome::kRefused, reply);
+             }
+         }});
 }
 
 void RecordBlockBatch::Run() {

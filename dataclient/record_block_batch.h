@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "dataclient/record_block.h"
+#include "dataclient/tcd.h"
 
 namespace kovra {
 

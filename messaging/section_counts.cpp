@@ -53,8 +53,8 @@ void CountGroup(std::span<tRegKovraConversa> rows, std::string_view conversation
     std::vector<std::unique_ptr<tBlocoRegKovraVisualizacaoMensagens>> readings;
     std::vector<tBlocoRegClienteBC*> tables;  // the messages of each row, then its readings
     for (size_t i = 0; i < n; ++i) {
-        auto& message = messages.emplace_back(
-            std::make_unique<tBlocoRegKovraMensagemIndividual>(&client));
+        auto& message =
+            messages.emplace_back(std::make_unique<tBlocoRegKovraMensagemIndividual>(&client));
         message->SetConversationKey(rows[i].Key);
         message->SetFolder(conversationTableFile);
         auto& reading =

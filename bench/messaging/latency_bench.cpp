@@ -32,6 +32,7 @@
 #include "messaging/kovra_folder.h"
 #include "messaging/kovra_gerente_conversa.h"
 #include "messaging/kovra_usuario_logado.h"
+#include "messaging/section_counts.h"
 #include "messaging/section_loader.h"
 #include "tests/support/data_server_process.h"
 #include "tests/support/latency_relay.h"
@@ -105,8 +106,22 @@ struct SectionFigures {
     Cost Open;
 };
 
+// The load as it was written before loads went by phase: each row's counts
+// read alone, one table after the other.
+void LoadRowByRow(SectionLoader& loader, bool shared) {
+    tBlocoRegKovraConversa& list = loader.FullList();
+    list.DropInvisible(loader.User());
+    for (int32_t i = 0; i < list.Count(); ++i) {
+        tRegKovraConversa row = list.Entry(i);
+        ReadMessageCounts(row, list.FileName, &list.Client());
+        CountSeenMessages(row, list.FileName, shared, loader.User().User.Key, &list.Client());
+        list.Put(i, row);
+    }
+    list.Sort();
+}
+
 SectionFigures LoadSections(const testing_support::DataServerProcess& server, int port,
-                            int32_t inFlight, bool loadSections) {
+                            int32_t inFlight, bool loadSections, bool rowByRow = false) {
     SectionFigures figures;
     Workstation station(server, port, inFlight);
     tKovraUsuarioLogado user;
@@ -118,7 +133,11 @@ SectionFigures LoadSections(const testing_support::DataServerProcess& server, in
         tKovraSecaoConversas& section = *sections.Section(s);
         if (!sections.OpenSectionTable(section, false)) throw std::runtime_error("no section");
         loaders.push_back(std::make_unique<SectionLoader>(sections, section, false, user));
-        if (loadSections || s == 0) loaders.back()->Load();
+        if (rowByRow) {
+            LoadRowByRow(*loaders.back(), section.Shared);
+        } else if (loadSections || s == 0) {
+            loaders.back()->Load();
+        }
         loaders.back()->ReportUnread();
         figures.Rows += loaders.back()->FullList().Count();
         if (!loadSections) break;
@@ -193,8 +212,7 @@ int main(int argc, char** argv) {
             const auto generating = Clock::now();
             const GeneratedOffice office = GenerateOffice(writer.client, shape);
             std::printf("office: %d conversations, %d messages (%.1f s to generate)\n",
-                        office.Conversations, office.Messages,
-                        Seconds(Clock::now() - generating));
+                        office.Conversations, office.Messages, Seconds(Clock::now() - generating));
         }
         testing_support::DataServerProcess demo(
             testing_support::DataServerProcess::Options{.Demo = true, .ExtraSettings = {}});
@@ -209,7 +227,6 @@ int main(int argc, char** argv) {
             int32_t InFlight;
             bool Sections;
         };
-        const std::string relayed = "relay " + std::to_string(2 * delayMs) + " ms round trip";
         const std::vector<Way> ways = {
             {"loopback, 1 in flight", server.Port(), demo.Port(), 1, true},
             {"loopback, 1024 in flight", server.Port(), demo.Port(), kMany, true},
@@ -218,6 +235,14 @@ int main(int argc, char** argv) {
             {"relay, 1024 in flight", relay.Port(), demoRelay.Port(), kMany, true},
         };
         std::printf("relay: %d ms each way\n", delayMs);
+        {
+            std::printf("  loopback, row by row as before the loads went by phase\n");
+            LoadSections(server, server.Port(), 1, true, true);
+            const SectionFigures figures = LoadSections(server, server.Port(), 1, true, true);
+            std::printf("    sections: %d conversations, unread %d\n", figures.Rows,
+                        figures.Unread);
+            Print("three sections loaded", figures.Load);
+        }
         for (const Way& way : ways) {
             std::printf("  %s\n", way.Name);
             // Twice: the first run warms the server's tables.

@@ -65,18 +65,17 @@ class PipelinedRequestsTest : public RealServerFixture, public testing::WithPara
 
     // The watcher's events into the batch; their keys, in order, go to parsed.
     void AddEvents(std::vector<TCD::BatchRequest>& batch, std::vector<std::string>& parsed) {
-        batch.push_back(
-            {requests::BCFlushEventos(watcher.TableName(), watcher.EntryNumber()),
-             "BCFlushEventos\r", [&parsed](std::string_view data) {
-                 RecordBlockReply reply;
-                 ThrowOnLayoutError(ParseRecordBlockReply(data, reply));
-                 tBlocoRegEventoDadosComp events;
-                 if (!reply.Body.empty()) events.ParseEvents(reply.Body);
-                 std::string keys = "events:";
-                 for (int32_t i = 0; i < events.Count(); ++i)
-                     keys += " " + events.EventKey(i);
-                 parsed.push_back(keys);
-             }});
+        batch.push_back({requests::BCFlushEventos(watcher.TableName(), watcher.EntryNumber()),
+                         "BCFlushEventos\r", [&parsed](std::string_view data) {
+                             RecordBlockReply reply;
+                             ThrowOnLayoutError(ParseRecordBlockReply(data, reply));
+                             tBlocoRegEventoDadosComp events;
+                             if (!reply.Body.empty()) events.ParseEvents(reply.Body);
+                             std::string keys = "events:";
+                             for (int32_t i = 0; i < events.Count(); ++i)
+                                 keys += " " + events.EventKey(i);
+                             parsed.push_back(keys);
+                         }});
     }
 
     std::unique_ptr<LatencyRelay> relay;
@@ -103,8 +102,9 @@ TEST_P(PipelinedRequestsTest, RepliesComeInTheOrderSentAndEventsKeepTheirPlace) 
     const int64_t tripsBefore = client.RoundTrips();
     ASSERT_TRUE(client.IssueBatch(batch));
 
-    std::vector<std::string> expected = {"events:", "inserted A1", "events: A1", "inserted B1",
-                                         "inserted B2", "refused A1", "events: B1 B2"};
+    std::vector<std::string> expected = {"events:",      "inserted A1", "events: A1",
+                                         "inserted B1",  "inserted B2", "refused A1",
+                                         "events: B1 B2"};
     std::string cs = "events:";
     for (int i = 0; i < 40; ++i) {
         expected.push_back("inserted C" + std::to_string(i));
@@ -135,7 +135,8 @@ TEST_P(PipelinedRequestsTest, AServerErrorStopsTheParsingAtItsRequest) {
     AddInsert(batch, "A1", parsed);
     // A table without a name: the server answers an error.
     batch.push_back({requests::BCUserEnter("", "Testes\\Outra.Dat", false, 0, false, false, false),
-                     "BCUserEnter\r", {}});
+                     "BCUserEnter\r",
+                     {}});
     AddInsert(batch, "A2", parsed);
     EXPECT_THROW(client.IssueBatch(batch), EServidorDadosError);
     EXPECT_EQ(parsed, std::vector<std::string>{"inserted A1"});
