@@ -107,7 +107,7 @@ constexpr OptionName kOwnOptions[] = {
 };
 
 constexpr std::string_view kCommonValued[] = {"--server", "--port", "--user", "--company"};
-constexpr std::string_view kCommonFlags[] = {"--json", "--yes", "--help", "-h"};
+constexpr std::string_view kCommonFlags[] = {"--json", "--yes", "--timing", "--help", "-h"};
 
 template <typename List>
 bool Listed(const List& list, std::string_view name) {
@@ -220,6 +220,7 @@ class LineReader {
         given_ |= own;
         if (name == "--json") args.Json = true;
         if (name == "--yes") args.Yes = true;
+        if (name == "--timing") args.Timing = true;
         if (name == "--help" || name == "-h") help_ = true;
         if (own == kUnread) args.UnreadOnly = true;
         if (own == kCurrentCompany) args.CurrentCompany = true;
@@ -447,6 +448,8 @@ constexpr std::string_view kOptionsText = R"(Options:
                            to guess.
   --json                   output for scripts
   --yes                    answer yes to the system's questions (default: no)
+  --timing                 print on stderr the requests and round trips the command
+                           took, and its time
   COMMAND --help           the usage of one command
 
 Exit codes: 0 done, 1 refused by a rule (the system's message on stderr),

@@ -63,6 +63,8 @@ struct Arguments {
     std::optional<std::string> Company;
     bool Json = false;
     bool Yes = false;
+    // Print on standard error the requests and round trips the command took.
+    bool Timing = false;
 
     std::vector<std::string> Attach;
     // post: the text comes from this file ("-": standard input).

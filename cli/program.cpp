@@ -1,5 +1,8 @@
 #include "cli/program.h"
 
+#include <chrono>
+#include <cstdio>
+
 #include "cli/cli_message_port.h"
 #include "cli/commands.h"
 #include "cli/output.h"
@@ -37,6 +40,18 @@ void ReportFailure(std::ostream& out, ExitCode code, const std::vector<std::stri
     out << json.Text() << '\n';
 }
 
+// The whole command, connection and login included.
+void ReportTiming(std::ostream& err, const TCD& client,
+                  std::chrono::steady_clock::time_point started) {
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    char line[160];
+    std::snprintf(line, sizeof line, "timing: %d requests, %lld round trips, %.3f s",
+                  static_cast<int>(client.RequestCounter()),
+                  static_cast<long long>(client.RoundTrips()), seconds);
+    err << line << '\n';
+}
+
 }  // namespace
 
 ExitCode ReportUsageMistake(std::ostream& out, std::ostream& err, const std::string& mistake,
@@ -61,6 +76,7 @@ ExitCode RunProgram(const Arguments& args, std::ostream& out, std::ostream& err,
     Output output(out, args.Json);
     CommandContext context{session, args, port, output};
 
+    const auto started = std::chrono::steady_clock::now();
     ExitCode code = kExitFailure;
     try {
         code = session.Connect();
@@ -74,6 +90,7 @@ ExitCode RunProgram(const Arguments& args, std::ostream& out, std::ostream& err,
         // Shown by the data client with its operation's prefix.
         code = kExitFailure;
     }
+    if (args.Timing) ReportTiming(err, session.Client(), started);
     // A mistake found once the command ran (a folder that is none).
     if (code == kExitUsage) {
         err << UsageHint() << '\n';

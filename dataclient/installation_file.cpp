@@ -24,7 +24,15 @@ class InstallationReader : public tCfgArquivos {
         if (name == "TLS") settings_.UseTls = IntFromText(Trim(value)) != 0;
         if (name == "TLS_PORT") settings_.TlsPort = IntFromText(Trim(value));
         if (name == "TLS_FINGERPRINT") settings_.TlsFingerprint = Trim(value);
-        if (name == "PIECES_IN_FLIGHT") settings_.PiecesInFlight = IntFromText(Trim(value));
+        // The older name gave the pieces of a download alone; the newer one,
+        // wherever it stands in the file, wins.
+        if (name == "REQUESTS_IN_FLIGHT") {
+            settings_.RequestsInFlight = IntFromText(Trim(value));
+            requestsNamed_ = true;
+        }
+        if (name == "PIECES_IN_FLIGHT" && !requestsNamed_) {
+            settings_.RequestsInFlight = IntFromText(Trim(value));
+        }
         if (name == "CHECK_ACCESS") settings_.CheckAccess = IntFromText(Trim(value)) != 0;
         if (name == "OFFICE_WORKSTATION") {
             settings_.OfficeWorkstation = UpperText(Trim(value)).starts_with("S");
@@ -39,6 +47,7 @@ class InstallationReader : public tCfgArquivos {
 
   private:
     InstallationSettings& settings_;
+    bool requestsNamed_ = false;
 };
 
 }  // namespace

@@ -16,7 +16,8 @@
 //   TLS=1                      speak TLS with the server (0: plain TCP)
 //   TLS_PORT=<port>            the server's TLS port (else the workstation's port)
 //   TLS_FINGERPRINT=<AB:CD:..> the SHA-256 fingerprint of the server's certificate
-//   PIECES_IN_FLIGHT=<n>       download pieces kept on the wire (default 1)
+//   REQUESTS_IN_FLIGHT=<n>     requests kept on the wire (default 1); the older
+//                              PIECES_IN_FLIGHT is read the same way
 //   CHECK_ACCESS=1             the server checks the login itself (default 0)
 //
 // The same file holds the web-site keys (website/site_settings.h). The file

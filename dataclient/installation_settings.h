@@ -29,10 +29,12 @@ struct InstallationSettings {
     // that certificate and no other is accepted; when empty, the certificate
     // must come from an authority the system trusts, for the server's name.
     std::string TlsFingerprint;
-    // Pieces of a download kept on the wire at once. One request at a time
-    // is what every data server takes; more only when the office's own
-    // server says it takes them (its workstation settings).
-    int32_t PiecesInFlight = 1;
+    // Requests kept on the wire at once: independent requests of a load, and
+    // the pieces of a download. One request at a time is what every data
+    // server takes; more only when the office's own server says it takes
+    // them (its workstation settings), since it answers a connection's
+    // requests strictly in order.
+    int32_t RequestsInFlight = 1;
     // The office's own server checks logins and access itself (its
     // CHECK_ACCESS): the login sends the typed values to it
     // (messaging/kovra_login_servidor.h) before anything else is read.

@@ -143,6 +143,9 @@ class tBlocoRegClienteBC : public tBlocoDados {
     Outcome Call(RequestEnvelope request, RecordBlockReply& reply);
 
   private:
+    // Many tables' opens, loads and closes together (record_block_batch.h).
+    friend struct RecordBlockSteps;
+
     Outcome FetchBlock(int32_t first, int32_t count, std::vector<BlockLineRecord>& records,
                        int32_t& sent);
     Outcome FetchAll(std::vector<BlockLineRecord>& records, ProgressIndicator* progress);

@@ -163,7 +163,7 @@ int32_t TCD::WriteFile(int32_t file, int32_t count, const char* source) {
 
 size_t TCD::DownloadPiecesInFlight() const {
     constexpr int32_t kMostPiecesInFlight = 8;
-    return static_cast<size_t>(std::clamp(installation_.PiecesInFlight, 1, kMostPiecesInFlight));
+    return static_cast<size_t>(std::clamp(installation_.RequestsInFlight, 1, kMostPiecesInFlight));
 }
 
 bool TCD::RunPieces(int command, size_t inFlight,
@@ -173,6 +173,7 @@ bool TCD::RunPieces(int command, size_t inFlight,
     struct Piece {
         int32_t Number;
         int32_t Size;
+        int64_t Trip;
     };
     std::deque<Piece> onTheWire;
     RequestEnvelope request;  // one for every piece, so its buffers are reused
@@ -185,8 +186,9 @@ bool TCD::RunPieces(int command, size_t inFlight,
                 if (size <= 0) break;
                 const int32_t number = ++requestCounter_;
                 requestNumber_ = number;
+                const int64_t trip = TripOfNextSend();
                 SendNumbered(request, number);
-                onTheWire.push_back({number, size});
+                onTheWire.push_back({number, size, trip});
             }
             if (onTheWire.empty()) return true;
             const Piece piece = onTheWire.front();
@@ -197,6 +199,7 @@ bool TCD::RunPieces(int command, size_t inFlight,
             // its reply is already here.
             ProcessPendingEvents();
             WaitReply();
+            NoteReplyTaken(piece.Trip);
             if (spec != nullptr && !ReplySizeAcceptable(*spec, replyData_.size())) {
                 Fail(kErrUnexpectedData);
             }

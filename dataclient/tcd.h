@@ -2,7 +2,9 @@
 // TCD: the data client, the one object through which a process talks to the
 // office's data server. It owns the connection, authenticates right after
 // connecting, and issues one numbered request at a time, waiting for its reply
-// while the event pump keeps the program responsive. Whole-file transfers are
+// while the event pump keeps the program responsive. A batch of independent
+// requests may keep several on the wire when the installation settings allow
+// it (IssueBatch); by default it too goes one request at a time. Whole-file transfers are
 // one operation to their callers; downloads may keep more than one piece on
 // the wire when the installation settings allow it. The connection is plain
 // TCP or TLS, as the installation settings say.
@@ -155,6 +157,35 @@ class TCD {
     bool Issue(RequestEnvelope request, std::string_view prefix,
                const std::function<void(std::string_view data)>& parse = {});
 
+    // ---- Batches of independent requests (tcd_batch.cpp) ------------------------
+    // A request of a batch: none depends on another's reply.
+    struct BatchRequest {
+        RequestEnvelope Request;
+        // The operation's error prefix.
+        std::string Prefix;
+        std::function<void(std::string_view data)> Parse;
+    };
+    // How many requests the installation lets a batch keep on the wire.
+    size_t RequestsInFlight() const;
+    // Issues the batch in order. With one request in flight it is Issue for
+    // each in turn, stopping at the first that raises. With more, up to
+    // RequestsInFlight requests travel at once (our server answers a
+    // connection's requests strictly in order, so replies are taken in the
+    // order sent) and every reply is in before any parse runs: a reply that
+    // never comes or a connection that ends fails the whole batch with that
+    // error, with nothing parsed. Then each reply is checked and parsed in
+    // order, as Issue does; the first failure is shown with its request's
+    // prefix and raised, and the parses after it do not run. Answers false
+    // without sending when CanIssue does not allow it (a batch of one
+    // request in flight: when a request could not be made).
+    bool IssueBatch(std::span<BatchRequest> batch);
+
+    // Requests sent and round trips waited for since the client was made. A
+    // request sent before the reply of another was taken counts no new round
+    // trip: the round trips are the longest chain of requests each sent
+    // after the reply it waited for.
+    int64_t RoundTrips() const { return roundTrips_; }
+
     // Records an error of the operation named by prefix and shows it once.
     void ReportError(std::string_view prefix, const EServidorDadosError& error);
     // Runs f; an EServidorDadosError it raises is reported with prefix and raised on.
@@ -225,6 +256,12 @@ class TCD {
     // reply, the connection's I/O for at most one slice. A "still working"
     // reply taken on the way restarts start.
     void WaitTurn(std::chrono::steady_clock::time_point& start);
+    // WaitReply without its check of the result code.
+    void WaitArrival();
+    // The round trip a request sent now begins, and the note that the reply
+    // of a request sent in round trip `trip` was taken.
+    int64_t TripOfNextSend();
+    void NoteReplyTaken(int64_t trip);
     void ParseReply(const tBlocoDados& frame);
     bool AskToWaitOn();
     [[noreturn]] void Fail(int code, const std::string& text = {});
@@ -242,7 +279,7 @@ class TCD {
     // are abandoned).
     //
     // Downloads keep one piece on the wire unless the installation settings
-    // allow more (InstallationSettings::PiecesInFlight): a data server may
+    // allow more (InstallationSettings::RequestsInFlight): a data server may
     // rely on one request at a time. Our own server takes two, enough for it
     // to read and pack a piece while the client takes in the one before; a
     // read the transfer abandons changes nothing. An upload sends a piece only once the one
@@ -312,6 +349,8 @@ class TCD {
     // wait to poll before sleeping (tcd_request.cpp).
     bool serverNear_ = true;
     bool ownTurn_ = false;
+    int64_t roundTrips_ = 0;
+    int64_t takenTrip_ = 0;
     int32_t lastErrorCode_ = 0;
     std::string lastErrorText_;
 

@@ -123,7 +123,22 @@ bool TCD::AskToWaitOn() {
     return AskConfirmation(kWaitOnQuestion);
 }
 
+int64_t TCD::TripOfNextSend() {
+    const int64_t trip = takenTrip_ + 1;
+    if (trip > roundTrips_) roundTrips_ = trip;
+    return trip;
+}
+
+void TCD::NoteReplyTaken(int64_t trip) {
+    if (trip > takenTrip_) takenTrip_ = trip;
+}
+
 void TCD::WaitReply() {
+    WaitArrival();
+    if (replyCode_ != 0) Fail(kErrServer, reply_.Message);
+}
+
+void TCD::WaitArrival() {
     BusyGuard guard(busy_, transferring_);
     const bool cursor = waitCursor_ && OnWaitCursor;
     if (cursor) OnWaitCursor(true);
@@ -163,7 +178,6 @@ void TCD::WaitReply() {
     }
     if (!replyArrived_) Fail(kErrTimeout, NotADataServerText(kErrTimeout));
     if (!transferring_) serverNear_ = Clock::now() - sent < kNearServerRoundTrip;
-    if (replyCode_ != 0) Fail(kErrServer, reply_.Message);
 }
 
 bool TCD::Issue(RequestEnvelope request, std::string_view prefix,
@@ -175,8 +189,10 @@ bool TCD::Issue(RequestEnvelope request, std::string_view prefix,
     BeginRequest(request.Command);
     BusyGuard guard(busy_, transferring_);
     try {
+        const int64_t trip = TripOfNextSend();
         SendRequest(request);
         WaitReply();
+        NoteReplyTaken(trip);
         const CommandSpec* spec = FindCommand(request.Command);
         if (spec != nullptr && !ReplySizeAcceptable(*spec, reply_.Data.size())) {
             Fail(kErrUnexpectedData);

@@ -22,7 +22,7 @@ std::string FormatWorkstationSettings(const std::filesystem::path& officeDir,
         text += "TLS=1\nTLS_PORT=" + std::to_string(settings.TlsPort) + "\n" +
                 "TLS_FINGERPRINT=" + fingerprint + "\n";
     }
-    text += "PIECES_IN_FLIGHT=" + std::to_string(kOwnServerPiecesInFlight) + "\n";
+    text += "REQUESTS_IN_FLIGHT=" + std::to_string(kOwnServerRequestsInFlight) + "\n";
     text += std::string("CHECK_ACCESS=") + (settings.CheckAccess ? "1" : "0") + "\n";
     return text;
 }

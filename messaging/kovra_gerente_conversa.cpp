@@ -1,7 +1,10 @@
 #include "messaging/kovra_gerente_conversa.h"
 
 #include <algorithm>
+#include <mutex>
+#include <vector>
 
+#include "dataclient/record_block_batch.h"
 #include "foundation/counted_words.h"
 #include "foundation/message_port.h"
 #include "foundation/text_rules.h"
@@ -71,8 +74,16 @@ bool tKovraGerenteConversa::Open() {
 }
 
 bool tKovraGerenteConversa::LoadMessages(ProgressIndicator* progress) {
-    const bool messages = messages_.Load(true, progress);
-    return readings_.Load(true) && messages;
+    if (progress != nullptr) {
+        const bool messages = messages_.Load(true, progress);
+        return readings_.Load(true) && messages;
+    }
+    // Both tables' counts, then their blocks, together.
+    std::lock_guard guard(readings_.Lock());
+    tBlocoRegClienteBC* const tables[] = {&messages_, &readings_};
+    std::vector<bool> loaded;
+    LoadTables(messages_.Client(), tables, loaded);
+    return loaded[1] && loaded[0];
 }
 
 void tKovraGerenteConversa::Close() {

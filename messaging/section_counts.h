@@ -6,6 +6,8 @@
 //
 // Thread rules: UI thread.
 
+#include <functional>
+#include <span>
 #include <string_view>
 
 #include "messaging/kovra_reg_conversa.h"
@@ -27,5 +29,15 @@ bool ReadMessageCounts(tRegKovraConversa& row, std::string_view conversationTabl
 // opened.
 bool CountSeenMessages(tRegKovraConversa& row, std::string_view conversationTableFile, bool shared,
                        std::string_view userKey, TCD* client = nullptr);
+
+// ReadMessageCounts and then CountSeenMessages of every row, with the same
+// outcome per row, the requests of many rows issued together phase by phase
+// (every row's tables opened at once, then loaded, then counted, then
+// closed): as many rows at a time as half the requests the client keeps in
+// flight, one row at a time when it keeps one. counted runs after each group
+// of rows with how many rows are done.
+void ReadAllCounts(std::span<tRegKovraConversa> rows, std::string_view conversationTableFile,
+                   bool shared, std::string_view userKey, TCD& client,
+                   const std::function<void(size_t done)>& counted = {});
 
 }  // namespace kovra

@@ -1,5 +1,7 @@
 #include "messaging/section_loader.h"
 
+#include <vector>
+
 #include "dataclient/tcd.h"
 #include "foundation/date_time.h"
 #include "foundation/progress_indicator.h"
@@ -21,13 +23,22 @@ void SectionLoader::Load(ProgressIndicator* progress) {
         progress->SetMaximum(list.Count());
     }
     list.DropInvisible(user_);
-    for (int32_t i = 0; i < list.Count(); ++i) {
-        tRegKovraConversa row = list.Entry(i);
-        ReadMessageCounts(row, list.FileName, &list.Client());
-        CountSeen(row);
-        list.Put(i, row);
-        if (progress != nullptr) progress->Step();
-    }
+    // Every row's counts come from its own tables; the rows' requests travel
+    // together as far as the client lets them, and the rows are put back
+    // once all are counted.
+    std::vector<tRegKovraConversa> rows;
+    rows.reserve(static_cast<size_t>(list.Count()));
+    for (int32_t i = 0; i < list.Count(); ++i)
+        rows.push_back(list.Entry(i));
+    size_t stepped = 0;
+    ReadAllCounts(rows, list.FileName, section_.Shared, user_.User.Key, list.Client(),
+                  [&](size_t done) {
+                      if (progress == nullptr) return;
+                      for (; stepped < done; ++stepped)
+                          progress->Step();
+                  });
+    for (int32_t i = 0; i < list.Count(); ++i)
+        list.Put(i, rows[static_cast<size_t>(i)]);
     // Counts move the rows' order keys; put the block back in its order.
     list.Sort();
 }

@@ -155,7 +155,7 @@ int Run(Mode mode) {
         << "SERVIDOR=127.0.0.1\r\nPORTA=" << server.Port() << "\r\n";
     client.Installation().AccessToken = server.Token();
     // As the installation file of our own server says.
-    client.Installation().PiecesInFlight = 2;
+    client.Installation().RequestsInFlight = 2;
     client.Activate();
     while (client.Connecting())
         client.ProcessEvents();

@@ -98,7 +98,7 @@ double RoundTripMedianMicros(TCD& client) {
 
 // Median MB/s of downloads of the file with that many pieces in flight.
 double DownloadMBs(TCD& client, const std::string& bytes, int piecesInFlight) {
-    client.Installation().PiecesInFlight = piecesInFlight;
+    client.Installation().RequestsInFlight = piecesInFlight;
     std::string back;
     std::vector<double> rates;
     for (int round = 0; round < kRounds; ++round) {

@@ -46,7 +46,7 @@ TEST(InstallationFileTest, TheWayToTheServerIsPlainAndOnePieceAtATimeUnlessTheFi
     EXPECT_FALSE(settings.UseTls);
     EXPECT_EQ(settings.TlsPort, 0);
     EXPECT_EQ(settings.TlsFingerprint, "");
-    EXPECT_EQ(settings.PiecesInFlight, 1);
+    EXPECT_EQ(settings.RequestsInFlight, 1);
     EXPECT_FALSE(settings.CheckAccess);
 
     std::ofstream(file, std::ios::binary) << "ACCESS_TOKEN=ABCDEFGHIJKLMNOPQRSTUV1\n"
@@ -59,8 +59,21 @@ TEST(InstallationFileTest, TheWayToTheServerIsPlainAndOnePieceAtATimeUnlessTheFi
     EXPECT_TRUE(settings.UseTls);
     EXPECT_EQ(settings.TlsPort, 4499);
     EXPECT_EQ(settings.TlsFingerprint, "AB:CD:EF");
-    EXPECT_EQ(settings.PiecesInFlight, 2);
+    EXPECT_EQ(settings.RequestsInFlight, 2);
     EXPECT_TRUE(settings.CheckAccess);
+
+    // The newer name wins wherever it stands; the older one alone still counts.
+    struct Case {
+        const char* Lines;
+        int32_t InFlight;
+    };
+    for (const Case& c : {Case{"PIECES_IN_FLIGHT=2\n", 2}, Case{"REQUESTS_IN_FLIGHT=64\n", 64},
+                          Case{"REQUESTS_IN_FLIGHT=64\nPIECES_IN_FLIGHT=2\n", 64},
+                          Case{"PIECES_IN_FLIGHT=2\nREQUESTS_IN_FLIGHT=64\n", 64}}) {
+        std::ofstream(file, std::ios::binary) << c.Lines;
+        ASSERT_TRUE(ReadInstallation(file, settings));
+        EXPECT_EQ(settings.RequestsInFlight, c.InFlight) << c.Lines;
+    }
     std::filesystem::remove_all(folder);
 }
 

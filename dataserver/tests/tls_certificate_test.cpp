@@ -62,13 +62,13 @@ TEST_F(TlsCertificateTest, WorkstationSettingsNameTheWayToTheServer) {
     std::string error;
     EXPECT_EQ(FormatWorkstationSettings(dir, settings, error),
               "ACCESS_TOKEN=ABCDEFGHIJKLMNOPQRSTUV1\nSERVER_NAME=KOVRA SERVIDOR DE DADOS "
-              "OFICINA\nTLS=0\nPIECES_IN_FLIGHT=2\nCHECK_ACCESS=0\n");
+              "OFICINA\nTLS=0\nREQUESTS_IN_FLIGHT=1024\nCHECK_ACCESS=0\n");
     settings.TlsPort = 4499;
     const auto fingerprint = ReadCertificateFingerprint(dir / "c.pem", error);
     EXPECT_EQ(FormatWorkstationSettings(dir, settings, error),
               "ACCESS_TOKEN=ABCDEFGHIJKLMNOPQRSTUV1\nSERVER_NAME=KOVRA SERVIDOR DE DADOS "
               "OFICINA\nTLS=1\nTLS_PORT=4499\nTLS_FINGERPRINT=" +
-                  fingerprint + "\nPIECES_IN_FLIGHT=2\nCHECK_ACCESS=0\n");
+                  fingerprint + "\nREQUESTS_IN_FLIGHT=1024\nCHECK_ACCESS=0\n");
     EXPECT_EQ(error, "");
     settings.TlsPort = 0;
     EXPECT_EQ(FormatWorkstationSettings(dir, settings, error), "");

@@ -56,7 +56,7 @@ TEST_F(CliTlsTest, TheWrittenFileHoldsTheWayToTheServerAndOnlyItsOwnerReadsIt) {
          {"ACCESS_TOKEN=" + server.Token(),
           std::string("SERVER_NAME=KOVRA SERVIDOR DE DADOS OFICINA"), std::string("TLS=1"),
           "TLS_PORT=" + std::to_string(server.TlsPort()), "TLS_FINGERPRINT=" + server.Fingerprint(),
-          std::string("PIECES_IN_FLIGHT=2")}) {
+          std::string("REQUESTS_IN_FLIGHT=1024")}) {
         EXPECT_NE(text.find(line + "\n"), std::string::npos) << line << " in\n" << text;
     }
 }

@@ -86,7 +86,7 @@ class OneRequestAtATimeTest : public ClientFixture {
 };
 
 TEST_F(OneRequestAtATimeTest, ADownloadKeepsOnePieceOnTheWireUnlessTheInstallationAllowsMore) {
-    ASSERT_EQ(client.Installation().PiecesInFlight, 1);
+    ASSERT_EQ(client.Installation().RequestsInFlight, 1);
     ASSERT_TRUE(Connect());
     std::string stream;
     EXPECT_EQ(Download(stream), std::optional<bool>(true));
@@ -96,7 +96,7 @@ TEST_F(OneRequestAtATimeTest, ADownloadKeepsOnePieceOnTheWireUnlessTheInstallati
 }
 
 TEST_F(OneRequestAtATimeTest, MorePiecesInFlightAreWhatSuchAServerRefuses) {
-    client.Installation().PiecesInFlight = 2;
+    client.Installation().RequestsInFlight = 2;
     ASSERT_TRUE(Connect());
     std::string stream;
     EXPECT_EQ(Download(stream), std::nullopt);

@@ -51,7 +51,7 @@ class PieceTransferTest : public ClientFixture {
             });
         client.Installation().AccessToken = "ABCDEFGHIJKLMNOPQRSTUVW";
         // Several pieces on the wire, as an installation of our own server allows.
-        client.Installation().PiecesInFlight = 2;
+        client.Installation().RequestsInFlight = 2;
         PointAt(server->Port());
         ASSERT_TRUE(Connect());
     }
