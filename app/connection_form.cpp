@@ -25,10 +25,14 @@ namespace kovra {
 
 namespace {
 
+// A TCP port: up to 65535 (0 in the client's properties asks for the
+// default port).
+constexpr int kHighestPort = 65535;
+
 QLineEdit* PortField(QWidget* parent) {
     auto* field = new QLineEdit(parent);
-    field->setMaxLength(4);
-    field->setValidator(new QIntValidator(0, 9999, field));
+    field->setMaxLength(5);
+    field->setValidator(new QIntValidator(0, kHighestPort, field));
     return field;
 }
 
