@@ -2,12 +2,12 @@
 
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <QValidator>
 
 #include "dataclient/tcd.h"
 #include "foundation/message_port.h"
@@ -25,14 +25,32 @@ namespace kovra {
 
 namespace {
 
+// A TCP port: up to 65535 (0 in the client's properties asks for the
+// default port).
+constexpr int kHighestPort = 65535;
+
+// Digits only, never above the highest port (a plain integer validator lets
+// a number above its top be typed).
+class PortValidator : public QValidator {
+  public:
+    using QValidator::QValidator;
+    State validate(QString& input, int&) const override {
+        if (input.isEmpty()) return Intermediate;
+        for (const QChar c : input) {
+            if (c < u'0' || c > u'9') return Invalid;
+        }
+        return input.toInt() <= kHighestPort ? Acceptable : Invalid;
+    }
+};
+
 QLineEdit* PortField(QWidget* parent) {
     auto* field = new QLineEdit(parent);
-    field->setMaxLength(4);
-    field->setValidator(new QIntValidator(0, 9999, field));
+    field->setMaxLength(5);
+    field->setValidator(new PortValidator(field));
     return field;
 }
 
-QLineEdit* TextField(int maxLength, QWidget* parent) {
+QLineEdit* TextEdit(int maxLength, QWidget* parent) {
     auto* field = new QLineEdit(parent);
     field->setMaxLength(maxLength);
     return field;
@@ -110,9 +128,9 @@ TCDServidorForm::TCDServidorForm(tRegCDServidor& server, QWidget* parent)
     setObjectName("CDServidorForm");
     setWindowTitle("Dados do Servidor");
     auto* form = new QFormLayout(this);
-    description_ = TextField(100, this);
+    description_ = TextEdit(100, this);
     description_->setObjectName("Descricao");
-    address_ = TextField(255, this);
+    address_ = TextEdit(255, this);
     address_->setObjectName("Servidor");
     port_ = PortField(this);
     port_->setObjectName("Porta");
@@ -162,7 +180,7 @@ TCDPropriedadesForm::TCDPropriedadesForm(TCD& client, QWidget* parent)
     servers_.LoadServers(client_.WorkingFolder());
     auto* layout = new QVBoxLayout(this);
     auto* fields = new QFormLayout;
-    address_ = TextField(255, this);
+    address_ = TextEdit(255, this);
     address_->setObjectName("Servidor");
     address_->setText(ToQString(client_.Address()));
     port_ = PortField(this);

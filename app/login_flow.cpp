@@ -7,6 +7,8 @@
 #include "app/kovra_program.h"
 #include "app/login_form.h"
 #include "dataclient/server_error.h"
+#include "dataclient/tcd.h"
+#include "foundation/message_port.h"
 #include "uikit/colour_apply.h"
 
 namespace kovra {
@@ -29,12 +31,21 @@ class TablesOpenForLogin {
     OfficeTables& tables_;
 };
 
-bool OpenTables(OfficeTables& tables) {
+// A refusal of the server was shown by the data client; a request that could
+// not even be sent (no connection, another request waiting) is told here.
+bool OpenTables(OfficeTables& tables, TCD& client) {
     try {
-        return tables.OpenTables();
+        if (tables.OpenTables()) return true;
     } catch (const EServidorDadosError&) {
         return false;
     }
+    if (!client.IsActive()) {
+        ShowError("Conex\xE3o com servidor de dados n\xE3o estabelecida.");
+    } else {
+        ShowError("Login : " + (client.LastErrorText().empty() ? ServerErrorText(kErrGeneric)
+                                                               : client.LastErrorText()));
+    }
+    return false;
 }
 
 void TakeCompany(tKovraUsuarioLogado& user, const tKovraEmpresa& company) {
@@ -51,7 +62,7 @@ void RunLogin(KovraProgram& program, QWidget* parent) {
     // A server that checks logins opens them to the user it accepted, in the
     // dialog.
     const bool onServer = program.Client().Installation().CheckAccess;
-    if (!onServer && !OpenTables(program.Tables())) return;
+    if (!onServer && !OpenTables(program.Tables(), program.Client())) return;
     std::optional<TablesOpenForLogin> closing;
     if (!onServer) closing.emplace(program.Tables());
     QPointer<TKovraUsuarioLogInForm> form = new TKovraUsuarioLogInForm(program, parent);

@@ -51,6 +51,8 @@ TFrameKovraUsuarioLogInUsuario::TFrameKovraUsuarioLogInUsuario(QWidget* parent) 
     name_->setObjectName("NomeUsuario");
     name_->setReadOnly(true);
     name_->setMaxLength(100);
+    // Shown, never typed in: Tab goes from the number to the password.
+    name_->setFocusPolicy(Qt::ClickFocus);
     password_ = new QLineEdit(this);
     password_->setObjectName("Senha");
     password_->setMaxLength(12);
@@ -127,6 +129,8 @@ TKovraUsuarioLogInForm::TKovraUsuarioLogInForm(KovraProgram& program, QWidget* p
     select_ = PictureButton("SelecionarEmpresa", "&Selecionar Empresa", "BLUE_SETADUPLADIREITA",
                             this, 24);
     select_->setLayoutDirection(Qt::RightToLeft);
+    // Enter in the fields goes on to the companies.
+    select_->setDefault(true);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(cancel_);
     buttons->addStretch(1);
@@ -214,6 +218,7 @@ void TKovraUsuarioLogInForm::SelectCompanyStep() {
     cancel_->setText("Confirmar &Empresa");
     cancel_->setObjectName("ConfirmarEmpresa");
     cancel_->setIcon(PictureByName("BLUE_CHECKED", 24));
+    cancel_->setDefault(true);
     disconnect(cancel_, &QPushButton::clicked, this, &TKovraUsuarioLogInForm::reject);
     connect(cancel_, &QPushButton::clicked, this, &TKovraUsuarioLogInForm::accept);
     confirming_ = true;

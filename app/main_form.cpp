@@ -1,6 +1,7 @@
 #include "app/main_form.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -21,6 +22,7 @@
 #include "foundation/message_port.h"
 #include "foundation/program_info.h"
 #include "foundation/text_rules.h"
+#include "foundation/user_gate.h"
 #include "launcher/program_start.h"
 #include "notices/build_date.h"
 #include "notices/ui/frame_mensagens_http.h"
@@ -42,7 +44,11 @@ constexpr int kConnectionPanelWidth = 185;
 constexpr int kToolTipMs = 3 * 10000;
 constexpr const char* kNotConnected = "Conex\xE3o com servidor de dados n\xE3o estabelecida.";
 constexpr const char* kNoHandles = "Manipuladores de arquivos n\xE3o foram totalmente alocados.";
-constexpr const char* kNoUser = "Usu\xE1rio ainda n\xE3o Logado.";
+constexpr const char* kNoUser = kUserNotLoggedIn;
+// A login that waits for a request or for closing dialogs looks again this
+// often, for at most this many times (a minute).
+constexpr int kLoginRetryMs = 20;
+constexpr int kLoginTries = 3000;
 
 QString Q(const char* cp1252) {
     return ToQString(cp1252);
@@ -385,7 +391,7 @@ void TMainForm::StartupChecks() {
         // Such a server answers nothing before a login: the login makes the
         // handles and reads the settings as the user it accepted.
         handles_ = true;
-        QMetaObject::invokeMethod(this, &TMainForm::Login, Qt::QueuedConnection);
+        PostConnectionLogin();
         return;
     }
     try {
@@ -399,8 +405,18 @@ void TMainForm::StartupChecks() {
     } catch (const EServidorDadosError&) {
         return;
     }
-    // Posted: the login opens once the notification has returned.
-    QMetaObject::invokeMethod(this, &TMainForm::Login, Qt::QueuedConnection);
+    PostConnectionLogin();
+}
+
+// Posted: the login opens once the notification has returned, once for this
+// connection, and only while it is still the connection.
+void TMainForm::PostConnectionLogin() {
+    const uint64_t connection = program_.Client().ConnectionSerial();
+    if (connection == loginConnection_) return;
+    loginConnection_ = connection;
+    QTimer::singleShot(0, this, [this, connection] {
+        if (program_.Client().ConnectionSerial() == connection) LoginWhenFree(kLoginTries);
+    });
 }
 
 void TMainForm::Deactivating() {
@@ -410,9 +426,50 @@ void TMainForm::Deactivating() {
 }
 
 void TMainForm::Login() {
+    LoginWhenFree(kLoginTries);
+}
+
+// A login asked for while a request waits (its wait runs timers) or while
+// dialogs are closing waits for them: it never runs inside another's wait.
+void TMainForm::LoginWhenFree(int triesLeft) {
+    if (loginRunning_) return;
     if (!Gate(false)) return;
+    const bool free = !program_.Client().Busy() && CloseUserWindows();
+    if (!free) {
+        if (triesLeft > 0) {
+            QTimer::singleShot(kLoginRetryMs, this,
+                               [this, triesLeft] { LoginWhenFree(triesLeft - 1); });
+        }
+        return;
+    }
+    loginRunning_ = true;
     RunLogin(program_, this);
+    loginRunning_ = false;
     RefreshHeader();
+}
+
+// The windows of the user logged in go before anyone logs in: the section
+// window with the lists and filters of its user, and every dialog over the
+// windows (a conversation, the library, their own dialogs). A dialog runs a
+// loop of its own: it is asked to close here, and the section window goes
+// once every such loop has returned.
+bool TMainForm::CloseUserWindows() {
+    bool dialogsOpen = false;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top == this || !top->isVisible() || !top->isModal()) continue;
+        dialogsOpen = true;
+        if (auto* dialog = qobject_cast<QDialog*>(top)) {
+            dialog->done(QDialog::Rejected);
+        } else {
+            top->close();
+        }
+    }
+    if (dialogsOpen) return false;
+    if (section_) {
+        section_->close();
+        delete section_.data();
+    }
+    return true;
 }
 
 void TMainForm::SelectCompany() {

@@ -13,6 +13,7 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -64,7 +65,9 @@ class TMainForm : public QWidget {
     bool Gate(bool needsUser);
     bool HandlesAllocated() const { return handles_; }
 
-    // The actions (buttons, keys and menu).
+    // The actions (buttons, keys and menu). One login runs at a time: asked
+    // again while one runs (a key, a new connection), nothing more opens.
+    // Before it starts, every window of the user logged in is closed.
     void Login();
     void SelectCompany();
     void ConnectionButton();
@@ -91,15 +94,25 @@ class TMainForm : public QWidget {
     void BuildConnectionPanel(QWidget* parent);
     void ApplyColours();
     void StartupChecks();
+    void PostConnectionLogin();
     void Deactivating();
     void SectionAction(int kind);
     void LibraryAction();
     void SectionDestroyed();
+    // Closes the section window and every dialog over the windows; false
+    // while dialogs are still returning from their own loops.
+    bool CloseUserWindows();
+    // Runs Login once the client and the windows are free for it.
+    void LoginWhenFree(int triesLeft);
     void SetMainPanelEnabled(bool enabled);
 
     KovraProgram& program_;
     bool handles_ = false;
     bool shownOnce_ = false;
+    bool loginRunning_ = false;
+    // The connection whose own login was asked for (the login opens by itself
+    // once per connection).
+    uint64_t loginConnection_ = 0;
     tKovraMenuItem menu_;
     QMenuBar* menuBar_ = nullptr;
     QAction* coloursAction_ = nullptr;

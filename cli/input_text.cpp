@@ -35,8 +35,8 @@ std::optional<std::string> MessageText(const TextField& field, std::string_view 
 
 std::optional<std::string> StoredFileName(const TextField& field, std::string_view utf8) {
     const FieldCheck check = StorableFileName(field, utf8);
-    if (check.Passed() && check.Replaced) {
-        ShowInformation("Nome gravado (" + std::string(field.Caption) + ") : " + check.Text);
+    if (const std::string notice = StoredNameNotice(field, check); !notice.empty()) {
+        ShowInformation(notice);
     }
     return Checked(check);
 }

@@ -6,6 +6,7 @@
 #include "foundation/date_time.h"
 #include "foundation/message_port.h"
 #include "foundation/text_rules.h"
+#include "foundation/user_gate.h"
 
 namespace kovra {
 
@@ -21,6 +22,11 @@ bool HasContent(const tRegQdArquivosDiversosStore& record) {
 // The server's explanation of a refused write, or a plain failure text.
 void ShowRefusal(const tBlocoRegQdArquivosDiversosStore& store) {
     if (!store.Status.Message.empty()) ShowError(store.Status.Message);
+}
+
+// Every change of the library is made by the office user at the keyboard.
+bool HasUser(const StoreEditing& editing) {
+    return RequireLoggedUser(editing.User != nullptr && editing.User->Number > 0);
 }
 
 void Announce(const StoreEditing& editing, tRegQdArquivosDiversosStore& record) {
@@ -95,6 +101,7 @@ std::string ReplacedContentName(const tRegQdArquivosDiversosStore& record) {
 }  // namespace
 
 bool PostStoredFile(const StoreEditing& editing, tRegQdArquivosDiversosStore& record) {
+    if (!HasUser(editing)) return false;
     if (!HasContent(record)) {
         ShowError("Arquivo n\xE3o Carregado.");
         return false;
@@ -128,6 +135,7 @@ bool PostStoredFile(const StoreEditing& editing, tRegQdArquivosDiversosStore& re
 }
 
 bool ChangeStoredFile(const StoreEditing& editing, tRegQdArquivosDiversosStore& record) {
+    if (!HasUser(editing)) return false;
     const std::string messages = ValidateStoredFile(record, false, editing);
     if (!messages.empty()) {
         ShowError(messages);
@@ -141,6 +149,7 @@ bool ChangeStoredFile(const StoreEditing& editing, tRegQdArquivosDiversosStore& 
 }
 
 bool ChangeUploadStoredFile(const StoreEditing& editing, tRegQdArquivosDiversosStore& record) {
+    if (!HasUser(editing)) return false;
     tBlocoRegQdArquivosDiversosStore& store = editing.Store;
     if (!record.Conteudo) {
         ShowInformation("Arquivo para Upload n\xE3o Definido.");
@@ -188,6 +197,7 @@ bool ChangeUploadStoredFile(const StoreEditing& editing, tRegQdArquivosDiversosS
 }
 
 bool DeleteStoredFile(const StoreEditing& editing, const tRegQdArquivosDiversosStore& record) {
+    if (!HasUser(editing)) return false;
     if (!AskWithCare('C',
                      "Confirma Exclus\xE3o ?\r\rO Arquivo postado ser\xE1 exclu\xED"
                      "do no servidor.",
@@ -204,6 +214,7 @@ bool DeleteStoredFile(const StoreEditing& editing, const tRegQdArquivosDiversosS
 }
 
 bool GenerateAnnouncement(const StoreEditing& editing, tRegQdArquivosDiversosStore& record) {
+    if (!HasUser(editing)) return false;
     if (editing.Announcer == nullptr) return false;
     if (record.AssuntoId <= 0) {
         ShowError("Identificador do Assunto n\xE3o Informado.");

@@ -141,6 +141,11 @@ FieldCheck CheckTextField(const TextField& field, std::string_view utf8) {
     return check;
 }
 
+std::string StoredNameNotice(const TextField& field, const FieldCheck& check) {
+    if (!check.Passed() || !check.Replaced) return {};
+    return "Nome gravado (" + std::string(field.Caption) + ") : " + check.Text;
+}
+
 FieldCheck StorableFileName(const TextField& field, std::string_view utf8) {
     FieldCheck check;
     EachCharacter(utf8, [&](std::optional<char32_t> c, int32_t, std::string_view) {

@@ -70,6 +70,10 @@ FieldCheck CheckTextField(const TextField& field, std::string_view utf8);
 // longer than the limit is refused.
 FieldCheck StorableFileName(const TextField& field, std::string_view utf8);
 
+// What is told when a file name had to change to be stored: "Nome gravado ("
+// + the field's caption + ") : " + the name stored; empty when it did not.
+std::string StoredNameNotice(const TextField& field, const FieldCheck& check);
+
 // How a refused character is named in messages: the character itself in
 // quotes when it is visible in cp1252, else "U+XXXX" (with the name of a line
 // break or a tab).

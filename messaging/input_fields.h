@@ -5,6 +5,7 @@
 
 #include "foundation/field_checks.h"
 #include "messaging/kovra_anexos.h"
+#include "messaging/kovra_assunto.h"
 #include "messaging/kovra_reg_conversa.h"
 
 namespace kovra {
@@ -16,6 +17,8 @@ inline constexpr TextField kComplementField{"Descri\xE7\xE3o Complementar do Ass
 inline constexpr TextField kMessageTextField{"Mensagem", 0};
 // An attachment's file name as shown and saved.
 inline constexpr TextField kAttachmentNameField{"Anexo", tBlocoRegKovraAnexos::kNameCapacity};
+// The subject dialog's "Descrição".
+inline constexpr TextField kSubjectTextField{"Descri\xE7\xE3o", tRegKovraAssunto::kTextCapacity};
 // The text a wide search looks for.
 inline constexpr TextField kSearchTextField{"Pesquisa", 0};
 

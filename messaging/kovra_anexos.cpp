@@ -12,7 +12,9 @@
 #include "dataclient/record_header.h"
 #include "dataclient/server_error.h"
 #include "dataclient/tcd.h"
+#include "foundation/code_page.h"
 #include "foundation/text_rules.h"
+#include "messaging/input_fields.h"
 #include "messaging/kovra_caminhos.h"
 #include "messaging/progress_window.h"
 
@@ -125,15 +127,21 @@ int32_t tBlocoRegKovraAnexos::AddEntry(int32_t number, std::string_view fileName
     return Count() - 1;
 }
 
-int32_t tBlocoRegKovraAnexos::AddLocalFile(std::string_view path) {
-    const std::string wanted = UpperText(Trim(path));
+int32_t tBlocoRegKovraAnexos::AddLocalFile(std::string_view path, FieldCheck* name) {
+    const std::string local = Trim(path);
+    // Kept as text to show and compare; the file is read by its own path.
+    const std::string shown = Cp1252Text(local);
+    const FieldCheck check = StorableFileName(kAttachmentNameField, LocalFileName(local));
+    if (name != nullptr) *name = check;
+    const std::string wanted = UpperText(shown);
     for (int32_t i = 0; i < Count(); ++i) {
         if (UpperText(Trim(Entry(i).LocalPath)) == wanted) return i;
     }
-    auto bytes = ReadLocalFile(Trim(path));
+    if (!check.Passed()) return -1;
+    auto bytes = ReadLocalFile(local);
     if (!bytes) return -1;
-    const int32_t i = AddContent(LocalFileName(Trim(path)), std::move(*bytes));
-    if (i >= 0) rh::SetCountedText(At(i) + kLocalPathAt, Trim(path), kNameCapacity);
+    const int32_t i = AddContent(check.Text, std::move(*bytes));
+    if (i >= 0) rh::SetCountedText(At(i) + kLocalPathAt, shown, kNameCapacity);
     return i;
 }
 

@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 
+#include "foundation/field_checks.h"
 #include "protocol/data_block.h"
 
 namespace kovra {
@@ -65,9 +66,12 @@ class tBlocoRegKovraAnexos : public tBlocoDados {
     int32_t AddEntry(int32_t number, std::string_view fileName, int32_t size);
     // The entry of this path when it is listed already (paths compared
     // upper-cased); otherwise a new entry numbered after the highest number,
-    // named after the path's file name, with the file's bytes loaded. -1 when
-    // the file cannot be read.
-    int32_t AddLocalFile(std::string_view path);
+    // with the file's bytes loaded. The path is the workstation's own (its
+    // file system's encoding, never converted); the entry is named after the
+    // file's name through the file-name rule (StorableFileName: what a stored
+    // name cannot hold becomes "_"), told in name when given. -1 when the file
+    // cannot be read or its name is refused (name then holds the message).
+    int32_t AddLocalFile(std::string_view path, FieldCheck* name = nullptr);
     // A new entry with bytes already in memory.
     int32_t AddContent(std::string_view fileName, std::string bytes);
     int32_t NextNumber() const;

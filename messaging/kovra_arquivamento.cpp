@@ -5,6 +5,7 @@
 
 #include "dataclient/tcd.h"
 #include "foundation/message_port.h"
+#include "foundation/user_gate.h"
 #include "messaging/kovra_bloco_mensagens.h"
 #include "messaging/kovra_caminhos.h"
 #include "messaging/kovra_conversa_regras.h"
@@ -168,6 +169,7 @@ bool Archive(tKovraSecaoConversas& section, tRegKovraConversa conversation,
 
 bool ArchiveConversation(tKovraSecaoConversas& section, const tKovraUsuarioLogado& user,
                          const tRegKovraConversa& conversation, ProgressWindow* window) {
+    if (!RequireLoggedUser(user.IsLoggedIn())) return false;
     if (!user.MayArchive) return false;
     tBlocoRegKovraConversa& table = *section.Active;
     tBlocoRegKovraConversaLock& locks = *section.ActiveLock;

@@ -3,6 +3,7 @@
 #include "foundation/date_time.h"
 #include "foundation/message_port.h"
 #include "foundation/text_rules.h"
+#include "foundation/user_gate.h"
 #include "messaging/kovra_bloco_mensagens.h"
 #include "messaging/kovra_usuario_logado.h"
 
@@ -33,6 +34,7 @@ tRegKovraConversa NewConversationOf(const tKovraUsuarioLogado& user) {
 
 bool CreateConversation(tBlocoRegKovraConversa& table, const tKovraUsuarioLogado& user,
                         const ConversationEditor& edit, tRegKovraConversa* created) {
+    if (!RequireLoggedUser(user.IsLoggedIn())) return false;
     tRegKovraConversa conversation = NewConversationOf(user);
     if (!edit || !edit(conversation)) return false;
     if (conversation.Created == 0) conversation.Created = NowDateTime();
@@ -47,6 +49,7 @@ bool CreateConversation(tBlocoRegKovraConversa& table, const tKovraUsuarioLogado
 
 bool ChangeConversation(tBlocoRegKovraConversa& table, const tKovraUsuarioLogado& user,
                         tRegKovraConversa& conversation, const ConversationEditor& edit) {
+    if (!RequireLoggedUser(user.IsLoggedIn())) return false;
     if (!IsAuthor(user, conversation)) return false;
     tRegKovraConversa fresh = conversation;
     if (!table.ReadConversation(fresh)) {
@@ -67,6 +70,7 @@ bool ChangeConversation(tBlocoRegKovraConversa& table, const tKovraUsuarioLogado
 
 bool DeleteConversation(tBlocoRegKovraConversa& table, tBlocoRegKovraConversaLock& locks,
                         const tKovraUsuarioLogado& user, const tRegKovraConversa& conversation) {
+    if (!RequireLoggedUser(user.IsLoggedIn())) return false;
     if (!IsAuthor(user, conversation)) {
         ShowInformation("T\xF3pico aberto por outro usu\xE1rio :\r" + conversation.Author + "  " +
                         Trim(conversation.AuthorName) +

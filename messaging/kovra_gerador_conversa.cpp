@@ -8,6 +8,7 @@
 #include "foundation/file_store_codes.h"
 #include "foundation/number_text.h"
 #include "foundation/text_rules.h"
+#include "foundation/user_gate.h"
 #include "messaging/kovra_bloco_mensagens.h"
 #include "messaging/kovra_caminhos.h"
 #include "messaging/kovra_folder.h"
@@ -99,6 +100,10 @@ bool tKovraGeradorConversa::Post(const tRegKovraConversa& templ, int32_t leading
                                  std::string_view fileLink, std::string& error) {
     error.clear();
     postedNumber_ = 0;
+    if (!user_.IsLoggedIn()) {
+        error = kUserNotLoggedIn;
+        return false;
+    }
     const tKovraSecaoConversas* target = sections_.SectionByTable(sectionTable_);
     if (target == nullptr) return false;
     TCD& client = target->Active->Client();

@@ -9,6 +9,7 @@
 #include "dataclient/tcd.h"
 #include "foundation/date_time.h"
 #include "foundation/message_port.h"
+#include "foundation/user_gate.h"
 #include "messaging/kovra_gerente_conversa.h"
 
 namespace kovra {
@@ -17,6 +18,7 @@ int32_t tKovraGerenteConversa::Post(const MessageEditor& edit, int32_t replyTo,
                                     ProgressWindow* window) {
     unfinishedPost_ = 0;
     if (!MayPost()) return 0;
+    if (!RequireLoggedUser(user_.IsLoggedIn())) return 0;
     tKovraMensagemIndividual message;
     messages_.PrepareMessage(message, replyTo);
     if (!edit || !edit(message)) return 0;

@@ -1,6 +1,7 @@
 #include "uikit/qt_text.h"
 
 #include "foundation/code_page.h"
+#include "foundation/message_port.h"
 
 namespace kovra {
 
@@ -12,6 +13,24 @@ QString ToQString(std::string_view cp1252) {
 std::string FromQString(const QString& text) {
     const QByteArray utf8 = text.toUtf8();
     return Cp1252Text(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
+}
+
+namespace {
+
+std::optional<std::string> Checked(const FieldCheck& check) {
+    if (check.Passed()) return check.Text;
+    ShowError(check.Message);
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> CheckedLine(const TextField& field, const QString& typed) {
+    return Checked(CheckLineField(field, typed.toStdString()));
+}
+
+std::optional<std::string> CheckedText(const TextField& field, const QString& typed) {
+    return Checked(CheckTextField(field, typed.toStdString()));
 }
 
 }  // namespace kovra

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <filesystem>
 #include <fstream>
@@ -94,6 +95,41 @@ TEST_F(ConnectionFormTest, OkSavesBothFilesWithDefaultsAndCancelKeepsTheOldSetti
     }
     EXPECT_EQ(client.Address(), "localhost");
     EXPECT_EQ(client.Port(), 499);
+}
+
+// Ports run up to 65535: five digits are typed, kept and read back; more
+// than 65535 cannot be typed.
+TEST_F(ConnectionFormTest, BothPortFieldsTakeFiveDigitsUpTo65535) {
+    const auto typed = [](QLineEdit* field, const QString& keys) {
+        field->clear();
+        QTest::keyClicks(field, keys);
+        return field->text();
+    };
+    {
+        TCDPropriedadesForm form(client);
+        EXPECT_EQ(typed(Field(form, "Porta"), "342419"), "34241");
+        EXPECT_EQ(typed(Field(form, "Porta"), "70000"), "7000");
+        typed(Field(form, "Porta"), "65535");
+        form.accept();
+    }
+    EXPECT_EQ(FileText(client.SettingsFile()), "SERVIDOR=localhost\r\nPORTA=65535\r\n");
+    client.LoadSettings();
+    EXPECT_EQ(client.Port(), 65535);
+    {
+        TCDPropriedadesForm form(client);
+        EXPECT_EQ(Field(form, "Porta")->text(), "65535");
+        form.reject();
+    }
+    tRegCDServidor server;
+    server.Description = "Escrit\xF3rio";
+    server.Address = "10.0.0.5";
+    server.Port = 34241;
+    TCDServidorForm form(server);
+    EXPECT_EQ(Field(form, "Porta")->text(), "34241");
+    typed(Field(form, "Porta"), "50123");
+    form.accept();
+    EXPECT_EQ(form.result(), QDialog::Accepted);
+    EXPECT_EQ(server.Port, 50123);
 }
 
 TEST_F(ConnectionFormTest, DeletingAServerAsksWithTheTwoStepQuestion) {

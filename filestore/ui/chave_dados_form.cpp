@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "filestore/file_link.h"
+#include "filestore/input_fields.h"
 #include "filestore/ui/biblioteca_form.h"
 #include "filestore/ui/file_store_window_context.h"
 #include "foundation/message_port.h"
@@ -97,8 +98,10 @@ void Self::OpenLibrary() {
 }
 
 void Self::accept() {
+    const std::optional<std::string> text = CheckedText(kKeyMessageField, mensagem_->toPlainText());
+    if (!text) return;
     message_.Link = Trim(FromQString(chave_->text()));
-    message_.Text = FromQString(mensagem_->toPlainText().replace("\n", "\r\n"));
+    message_.Text = *text;
     const std::string refusal = ValidateFileLink(message_.Link, store_);
     if (!refusal.empty()) {
         ShowError(refusal);

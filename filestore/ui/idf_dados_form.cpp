@@ -13,6 +13,7 @@
 #include <algorithm>
 
 #include "filestore/idf_validation.h"
+#include "filestore/input_fields.h"
 #include "filestore/ui/form_fields.h"
 #include "filestore/ui/subject_choice.h"
 #include "foundation/file_store_codes.h"
@@ -139,19 +140,29 @@ void Self::ShowSubject() {
 void Self::Take() {
     if (including_) record_.Id = NumberOf(id_);
     record_.ArquivoUnico = arquivoUnico_->isChecked();
-    record_.Descricao = FromQString(descricao_->text());
-    record_.NomeAmigavel = FromQString(nomeAmigavel_->text());
     record_.Departamento = static_cast<int16_t>(departamento_->currentData().toInt());
     record_.Periodicidade = static_cast<int16_t>(periodicidade_->currentData().toInt());
     record_.Grupo = static_cast<int16_t>(grupo_->currentData().toInt());
     record_.AssuntoId = NumberOf(assunto_);
     if (record_.AssuntoId <= 0) record_.AssuntoDescricao.clear();
-    QString message = mensagem_->toPlainText().left(tQdArqDivIdfCampos::kMensagemEntryLimit);
-    record_.Mensagem = FromQString(message.replace("\n", "\r\n"));
 }
 
 void Self::accept() {
+    // What the record cannot keep is told before anything is taken.
+    const std::optional<std::string> descricao =
+        CheckedLine(kIdentifierDescriptionField, descricao_->text());
+    if (!descricao) return;
+    const std::optional<std::string> nomeAmigavel =
+        CheckedLine(kFriendlyNameField, nomeAmigavel_->text());
+    if (!nomeAmigavel) return;
+    const std::optional<std::string> mensagem =
+        CheckedText(kPostingMessageField,
+                    mensagem_->toPlainText().left(tQdArqDivIdfCampos::kMensagemEntryLimit));
+    if (!mensagem) return;
     Take();
+    record_.Descricao = *descricao;
+    record_.NomeAmigavel = *nomeAmigavel;
+    record_.Mensagem = *mensagem;
     const std::string messages = ValidateIdentifier(record_, including_, identifiers_, subjects_);
     if (!messages.empty()) {
         ShowError(messages);

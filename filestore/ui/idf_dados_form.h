@@ -34,6 +34,7 @@ class TQdArqDivIdfDadosForm : public QDialog {
     void accept() override;
 
   private:
+    // The choices and numbers; the texts are taken checked.
     void Take();
     void ShowSubject();
 

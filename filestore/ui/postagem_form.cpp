@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "filestore/input_fields.h"
 #include "filestore/save_target.h"
 #include "filestore/store_editing.h"
 #include "filestore/ui/file_store_window_context.h"
@@ -155,10 +156,19 @@ void Self::SelectFile(const fs::path& file) {
         ShowError("Erro n\xE3o esperado carregando arquivo.");
         return;
     }
-    informacao_->setText(ToQString("  Nome do Arquivo : " + TextFromLocalPath(file) +
-                                   "\n  Tamanho em Bytes : " + std::to_string(bytes->size())));
+    // The path stays the workstation's own; the extension, part of the stored
+    // name, goes through the file-name rule.
+    const FieldCheck extension = StorableFileName(kExtensionField, file.extension().string());
+    if (!extension.Passed()) {
+        record_.Conteudo.reset();
+        informacao_->clear();
+        ShowError(extension.Message);
+        return;
+    }
+    informacao_->setText(ToQString("  Nome do Arquivo : ") + QString::fromStdString(file.string()) +
+                         ToQString("\n  Tamanho em Bytes : " + std::to_string(bytes->size())));
     record_.Conteudo = std::move(*bytes);
-    record_.Extensao = TextFromLocalPath(file.extension());
+    record_.Extensao = extension.Text;
 }
 
 void Self::Continue() {
@@ -181,7 +191,9 @@ void Self::Back() {
 // The core's rules show their messages; the window closes once the record
 // reached the server.
 void Self::Store() {
-    tRegQdArquivosDiversosStore typed = panel_->Record();
+    std::optional<tRegQdArquivosDiversosStore> checked = panel_->CheckedRecord();
+    if (!checked) return;
+    tRegQdArquivosDiversosStore typed = std::move(*checked);
     typed.Conteudo = record_.Conteudo;
     typed.Extensao = record_.Extensao;
     // Here a file is always asked for: none selected is no new file.

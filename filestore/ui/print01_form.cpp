@@ -82,10 +82,9 @@ bool TPrint01Form::CopyName() const {
     return copiar_->isChecked();
 }
 
-// "&Ok" is the cancel key too: Escape keeps the choice shown.
-void TPrint01Form::done(int) {
-    Choice() = {ChosenAction(), CopyName()};
-    QDialog::done(QDialog::Accepted);
+void TPrint01Form::done(int result) {
+    if (result == QDialog::Accepted) Choice() = {ChosenAction(), CopyName()};
+    QDialog::done(result);
 }
 
 FileActionDesktop DesktopFileActions() {
@@ -99,7 +98,7 @@ FileActionDesktop DesktopFileActions() {
 void OfferFileAction(const std::filesystem::path& file, QWidget* parent,
                      const FileActionDesktop& desktop) {
     TPrint01Form form(file, parent);
-    form.exec();
+    if (form.exec() != QDialog::Accepted) return;
     const QString name = QString::fromStdString(file.string());
     if (form.CopyName()) QApplication::clipboard()->setText(name);
     switch (form.ChosenAction()) {

@@ -3,6 +3,8 @@
 // open it with its program, show it in its folder, or nothing, and whether to
 // copy its name to the clipboard. The choice and the toggle stay as the user
 // left them for the rest of the run ("Abrir Arquivo" and off at start).
+// Escape (or the close box) cancels: the file stays saved, nothing is done
+// with it and the choice kept is the one before.
 //
 // Object names for tests: arquivo, abrir, mostrar, nenhuma, copiar, ok.
 

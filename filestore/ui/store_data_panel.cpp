@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QToolButton>
 
+#include "filestore/input_fields.h"
 #include "filestore/store_validation.h"
 #include "filestore/ui/form_fields.h"
 #include "filestore/ui/subject_choice.h"
@@ -200,6 +201,26 @@ void Self::TakeTyped() {
 
 tRegQdArquivosDiversosStore Self::Record() {
     TakeTyped();
+    return record_;
+}
+
+std::optional<tRegQdArquivosDiversosStore> Self::CheckedRecord() {
+    if (mode_ == Mode::kReadOnly) return Record();
+    std::optional<std::string> reference;
+    if (mode_ == Mode::kIncluding) {
+        reference = CheckedLine(kAuxReferenceField, referenciaAux_->text());
+        if (!reference) return std::nullopt;
+    }
+    const std::optional<std::string> description =
+        CheckedLine(kAuxDescriptionField, descricaoAux_->text());
+    if (!description) return std::nullopt;
+    const std::optional<std::string> observations =
+        CheckedText(kObservationsField, observacoes_->toPlainText());
+    if (!observations) return std::nullopt;
+    TakeTyped();
+    if (reference) record_.ReferenciaAux = *reference;
+    record_.DescricaoAux = *description;
+    record_.Observacoes = *observations;
     return record_;
 }
 

@@ -14,6 +14,7 @@
 
 #include <QFrame>
 #include <functional>
+#include <optional>
 
 #include "filestore/store_context.h"
 
@@ -37,6 +38,9 @@ class TQdArqDivStoreDadosPanel : public QFrame {
     void Show(const tRegQdArquivosDiversosStore& record, Mode mode);
     // The record shown, with the typed values.
     tRegQdArquivosDiversosStore Record();
+    // The same after the field checks of the typed texts; none after a
+    // check's message was shown (the texts stay for editing).
+    std::optional<tRegQdArquivosDiversosStore> CheckedRecord();
 
     // Opens the identifier picker on a code; answers the chosen code (0: none).
     std::function<int32_t(int32_t code)> PickIdentifier;

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -17,6 +18,7 @@
 #include "foundation/id_tables.h"
 #include "foundation/message_port.h"
 #include "messaging/conversation_texts.h"
+#include "messaging/input_fields.h"
 #include "messaging/kovra_mensagem_individual.h"
 #include "messaging/message_rules.h"
 #include "messaging/ui/file_hooks.h"
@@ -91,8 +93,21 @@ bool tKovraAnexosDadosForm::AddFiles(const QStringList& paths) {
             ShowError(AttachmentTooLargeText(shown, AttachmentSizeLimit()));
             continue;
         }
-        if (list.AddLocalFile(FromQString(info.absoluteFilePath())) < 0)
-            ShowError("Erro n\xE3o esperado carregando arquivo :\r\r" + shown);
+        // The file is read by its own path; only the stored name changes.
+        const QByteArray local = QFile::encodeName(info.absoluteFilePath());
+        FieldCheck name;
+        const int32_t at = list.AddLocalFile(
+            std::string_view(local.constData(), static_cast<std::size_t>(local.size())), &name);
+        if (at < 0) {
+            ShowError(name.Passed() ? "Erro n\xE3o esperado carregando arquivo :\r\r" + shown
+                                    : name.Message);
+            continue;
+        }
+        localFiles_[list.Entry(at).Number] = info.absoluteFilePath();
+        if (const std::string notice = StoredNameNotice(kAttachmentNameField, name);
+            !notice.empty()) {
+            ShowInformation(notice);
+        }
     }
     Redraw();
     return list.Count() > 0;
@@ -103,9 +118,10 @@ void tKovraAnexosDadosForm::Redraw() {
     const tBlocoRegKovraAnexos& list = message_.Attachments;
     for (int32_t i = 0; i < list.Count(); ++i) {
         const tRegKovraAnexo entry = list.Entry(i);
-        const std::string path = entry.LocalPath.empty() ? entry.FileName : entry.LocalPath;
-        auto* item =
-            new QTreeWidgetItem(files_, {ToQString(path), ToQString(FileSizeText(entry.Size))});
+        const auto local = localFiles_.find(entry.Number);
+        const QString path = local != localFiles_.end() ? QDir::toNativeSeparators(local->second)
+                                                        : ToQString(entry.FileName);
+        auto* item = new QTreeWidgetItem(files_, {path, ToQString(FileSizeText(entry.Size))});
         const std::string extension = QFileInfo(ToQString(entry.FileName)).suffix().toStdString();
         const tRegIDs* row =
             tIDsBlueFileExt::Instance().FindId(tIDsBlueFileExt::FileKindOf(extension));
@@ -127,8 +143,8 @@ void tKovraAnexosDadosForm::DeleteSelected() {
 void tKovraAnexosDadosForm::OpenSelected() {
     const int row = files_->indexOfTopLevelItem(files_->currentItem());
     if (row < 0 || row >= message_.Attachments.Count()) return;
-    const std::string path = message_.Attachments.Entry(row).LocalPath;
-    if (path.empty() || !FileHooks().OpenWithDesktop(ToQString(path)))
+    const auto local = localFiles_.find(message_.Attachments.Entry(row).Number);
+    if (local == localFiles_.end() || !FileHooks().OpenWithDesktop(local->second))
         ShowError("N\xE3o foi poss\xEDvel abrir o arquivo.");
 }
 
@@ -142,7 +158,9 @@ bool tKovraAnexosDadosForm::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void tKovraAnexosDadosForm::accept() {
-    message_.Text = FromQString(text_->toPlainText());
+    const std::optional<std::string> text = CheckedText(kMessageTextField, text_->toPlainText());
+    if (!text) return;
+    message_.Text = *text;
     message_.LeadingIcon = tIDsBlueEmoji::kAttachment;
     const std::string problem = CheckAttachmentMessage(message_);
     if (!problem.empty()) {

@@ -8,6 +8,8 @@
 
 #include <QDialog>
 #include <QStringList>
+#include <cstdint>
+#include <map>
 
 class QPlainTextEdit;
 class QTreeWidget;
@@ -37,6 +39,8 @@ class tKovraAnexosDadosForm : public QDialog {
     tKovraMensagemIndividual& message_;
     QTreeWidget* files_;
     QPlainTextEdit* text_;
+    // The workstation's own path of each file listed here, by entry number.
+    std::map<int32_t, QString> localFiles_;
 };
 
 // The chooser first (or the given files, when dropped or pasted), then the

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QPointer>
 #include <QPushButton>
@@ -75,7 +76,8 @@ QPushButton* tBlocoRegKovraConversaFrame::AddButton(const char* name, const char
     auto* button = new QPushButton(ToQString(caption), toolbar_);
     button->setObjectName(name);
     button->setIcon(PictureByName(picture, 16));
-    button->setFocusPolicy(Qt::NoFocus);
+    // Reached with Tab; a click leaves the focus on the list.
+    button->setFocusPolicy(Qt::TabFocus);
     toolbar_->layout()->addWidget(button);
     return button;
 }
@@ -89,7 +91,8 @@ QToolButton* tBlocoRegKovraConversaFrame::AddFilter(const char* name, const char
     button->setIcon(PictureByName(picture, 16));
     button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     button->setCheckable(true);
-    button->setFocusPolicy(Qt::NoFocus);
+    // Reached with Tab; a click leaves the focus on the list.
+    button->setFocusPolicy(Qt::TabFocus);
     toolbar_->layout()->addWidget(button);
     return button;
 }
@@ -194,10 +197,15 @@ void tBlocoRegKovraConversaFrame::BuildGrid() {
     connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this] { CurrentRowChanged(); });
     grid_->installEventFilter(this);
+    grid_->viewport()->installEventFilter(this);
     UpdateUnreadHeader();
 }
 
 bool tBlocoRegKovraConversaFrame::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == grid_->viewport() && event->type() == QEvent::MouseButtonPress) {
+        pressed_.start();
+        return QWidget::eventFilter(watched, event);
+    }
     if (watched != grid_ || event->type() != QEvent::KeyPress) {
         return QWidget::eventFilter(watched, event);
     }
@@ -285,8 +293,22 @@ void tBlocoRegKovraConversaFrame::ApplyFilters() {
     unread_->setChecked(filters.UnreadOnly);
 }
 
+// The row the list shows highlighted is the one every action works on: the
+// key kept by the list is taken from it first, so a rebuild of the view (the
+// one-second refresh) between a click and the action cannot leave another
+// row behind the highlight.
 bool tBlocoRegKovraConversaFrame::Selected(tRegKovraConversa& row) const {
+    const QModelIndexList highlighted = grid_->selectionModel()->selectedRows();
+    const int shown = highlighted.isEmpty() ? grid_->FocusedRow() : highlighted.front().row();
+    if (const void* record = grid_->Model().RecordOfRow(shown)) {
+        manager_.Select(RowOfRecord(record).Key);
+    }
     return manager_.SelectedConversation(row);
+}
+
+bool tBlocoRegKovraConversaFrame::Clicking() const {
+    if (QGuiApplication::mouseButtons() != Qt::NoButton && grid_->underMouse()) return true;
+    return pressed_.isValid() && pressed_.elapsed() < QApplication::doubleClickInterval();
 }
 
 void tBlocoRegKovraConversaFrame::RequestRefresh() {

@@ -11,6 +11,7 @@
 // Thread rules: UI thread. After any call into the core the frame finds its
 // rows again by key.
 
+#include <QElapsedTimer>
 #include <QWidget>
 #include <functional>
 #include <string>
@@ -56,6 +57,9 @@ class tBlocoRegKovraConversaFrame : public QWidget {
 
     // Set by the window: a refresh of the sections.
     std::function<void()> OnRefreshRequested;
+    // Whether a click on the rows is under way (a button held, or a second
+    // click of a double click may still come): the refresh waits for it.
+    bool Clicking() const;
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -89,6 +93,8 @@ class tBlocoRegKovraConversaFrame : public QWidget {
     QToolButton* unread_ = nullptr;
     TGradeVT* grid_ = nullptr;
     bool syncing_ = false;
+    // Since the last press of a mouse button on the rows.
+    QElapsedTimer pressed_;
 };
 
 }  // namespace kovra

@@ -14,6 +14,7 @@
 #include "foundation/emoji_table.h"
 #include "foundation/message_port.h"
 #include "foundation/obj_padrao_cor.h"
+#include "messaging/input_fields.h"
 #include "messaging/kovra_bloco_mensagens.h"
 #include "messaging/message_rules.h"
 #include "messaging/ui/emoji_chooser.h"
@@ -155,7 +156,9 @@ bool tKovraMensagemIndividualDadosForm::eventFilter(QObject* watched, QEvent* ev
 }
 
 void tKovraMensagemIndividualDadosForm::accept() {
-    message_.Text = FromQString(text_->toPlainText());
+    const std::optional<std::string> text = CheckedText(kMessageTextField, text_->toPlainText());
+    if (!text) return;
+    message_.Text = *text;
     message_.LeadingIcon = leadingCheck_->isChecked() ? EmojiChoices::Run().Leading : 0;
     message_.TrailingIcon = trailingCheck_->isChecked() ? EmojiChoices::Run().Trailing : 0;
     const std::string problem = CheckTextMessage(message_);

@@ -31,14 +31,16 @@ namespace {
 constexpr std::string_view kTables[] = {tBlocoRegKovraConversasCtb::kMessages,
                                         tBlocoRegKovraConversasCtb::kNotifications,
                                         tBlocoRegKovraConversasCtb::kAnnouncements};
-constexpr const char* kFirstCaptions[] = {"&Mensagens",
+// Alt+M and Alt+A belong to the list's "&Mensagens" and "&Alterar Assunto"
+// (one accelerator per letter in the window): these two buttons carry none.
+constexpr const char* kFirstCaptions[] = {"Mensagens",
                                           "&Notifica\xE7\xF5"
                                           "es Recebidas",
-                                          "&An\xFAncios"};
-constexpr const char* kBaseCaptions[] = {"&Mensagens",
+                                          "An\xFAncios"};
+constexpr const char* kBaseCaptions[] = {"Mensagens",
                                          "&Notifica\xE7\xF5"
                                          "es",
-                                         "&An\xFAncios"};
+                                         "An\xFAncios"};
 
 }  // namespace
 
@@ -87,7 +89,13 @@ TKovraSecaoConversasForm::TKovraSecaoConversasForm(SectionWindowContext& context
     layout->addWidget(panels_, 1);
 
     timer_.setInterval(kRefreshMs);
-    connect(&timer_, &QTimer::timeout, this, [this] { RefreshNow(); });
+    connect(&timer_, &QTimer::timeout, this, [this] {
+        // A tick never rebuilds the rows under a click: it waits for the next.
+        for (const QPointer<tBlocoRegKovraConversaFrame>& frame : frames_) {
+            if (frame && frame->isVisible() && frame->Clicking()) return;
+        }
+        RefreshNow();
+    });
     refresh_.OnStopTimer = [this] { timer_.stop(); };
     refresh_.OnStartTimer = [this] { timer_.start(); };
     refresh_.OnRefreshOpenConversation = [this](SectionManager& manager) {

@@ -3,6 +3,7 @@
 #include <QInputDialog>
 
 #include "foundation/text_rules.h"
+#include "messaging/input_fields.h"
 #include "messaging/kovra_pesquisa.h"
 #include "messaging/ui/wide_search_form.h"
 #include "uikit/qt_text.h"
@@ -16,8 +17,13 @@ int32_t RunSimpleSearch(const tBlocoRegKovraMensagemIndividual& messages,
     ask.setWindowTitle("Procura");
     ask.setLabelText("Texto");
     ask.setTextValue(ToQString(lastText));
-    if (ask.exec() != QDialog::Accepted) return 0;
-    const std::string text = Trim(FromQString(ask.textValue()));
+    // A text the search cannot look for is told, and asked again as typed.
+    std::optional<std::string> checked;
+    while (!checked) {
+        if (ask.exec() != QDialog::Accepted) return 0;
+        checked = CheckedLine(kSearchTextField, ask.textValue().trimmed());
+    }
+    const std::string text = *checked;
     if (text.empty()) return 0;
     lastText = text;
     tBlocoRegKovraMensagensEncontradas found(users);

@@ -11,6 +11,7 @@
 #include "foundation/file_store_codes.h"
 #include "foundation/message_port.h"
 #include "foundation/text_rules.h"
+#include "messaging/input_fields.h"
 #include "uikit/grade_vt.h"
 #include "uikit/picture_button.h"
 #include "uikit/pictures.h"
@@ -127,11 +128,13 @@ tKovraAssuntoDadosForm::tKovraAssuntoDadosForm(tRegKovraAssunto& subject, bool i
 }
 
 void tKovraAssuntoDadosForm::accept() {
+    const std::optional<std::string> text = CheckedLine(kSubjectTextField, text_->text());
+    if (!text) return;
     tRegKovraAssunto checked = subject_;
     checked.Code = code_->text().trimmed().toInt();
     checked.Department = static_cast<int16_t>(department_->currentData().toInt());
     checked.Periodicity = static_cast<int16_t>(periodicity_->currentData().toInt());
-    checked.Text = FromQString(text_->text());
+    checked.Text = *text;
     const std::string messages = ValidateSubject(checked, isNew_, block_);
     if (!messages.empty()) {
         ShowError(messages);

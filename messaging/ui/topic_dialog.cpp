@@ -13,6 +13,7 @@
 #include "foundation/file_store_codes.h"
 #include "foundation/message_port.h"
 #include "foundation/text_rules.h"
+#include "messaging/input_fields.h"
 #include "messaging/kovra_conversa.h"
 #include "messaging/kovra_usuario_logado.h"
 #include "messaging/topic_rules.h"
@@ -273,10 +274,12 @@ void tRegKovraConversaDadosForm::ChooseCompany() {
 }
 
 bool tRegKovraConversaDadosForm::AcceptInsert() {
+    const std::optional<std::string> complement =
+        CheckedLine(kComplementField, complement_->text().trimmed());
+    if (!complement) return false;
     tRegKovraConversa checked = record_;
-    const TopicRequest request{NumberOf(subject_),
-                               {NumberOf(year_), NumberOf(month_), NumberOf(day_)},
-                               FromQString(complement_->text())};
+    const TopicRequest request{
+        NumberOf(subject_), {NumberOf(year_), NumberOf(month_), NumberOf(day_)}, *complement};
     std::string messages =
         ValidateNewTopic(request, offered_, PartsOfDateTime(NowDateTime()), checked);
     if (companyMayChange_) messages += ValidateTopicCompany(NumberOf(company_), user_, checked);
@@ -297,8 +300,10 @@ void tRegKovraConversaDadosForm::accept() {
     if (insert_) {
         if (!AcceptInsert()) return;
     } else {
-        record_.SubjectComplement = Trim(FromQString(complement_->text()))
-                                        .substr(0, tRegKovraConversa::kComplementCapacity);
+        const std::optional<std::string> complement =
+            CheckedLine(kComplementField, complement_->text().trimmed());
+        if (!complement) return;
+        record_.SubjectComplement = *complement;
     }
     QDialog::accept();
 }

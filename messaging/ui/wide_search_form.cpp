@@ -13,6 +13,7 @@
 #include "foundation/file_store_codes.h"
 #include "foundation/progress_indicator.h"
 #include "foundation/text_rules.h"
+#include "messaging/input_fields.h"
 #include "messaging/section_manager.h"
 #include "messaging/ui/section_window_context.h"
 #include "uikit/grade_vt.h"
@@ -98,12 +99,13 @@ TKovraProcuraForm::~TKovraProcuraForm() = default;
 
 void TKovraProcuraForm::accept() {
     if (searching_) return;
-    const std::string text = Trim(FromQString(text_->text()));
-    if (text.empty()) {
+    const std::optional<std::string> text = CheckedLine(kSearchTextField, text_->text().trimmed());
+    if (!text) return;
+    if (text->empty()) {
         QDialog::reject();
         return;
     }
-    Search(text);
+    Search(*text);
 }
 
 void TKovraProcuraForm::reject() {

@@ -96,6 +96,7 @@ TEST_F(PostingWindow, PostsInTwoStepsAfterEachCheck) {
 TEST_F(PostingWindow, ChangeUploadKeepsTheKeyAndNeedsANewFile) {
     Open(kCompany);
     constexpr const char* kDasKey = "1001__20250500_20250603101500000";
+    context->User = &office;
     const auto das = store->Entry(store->PositionOfKey(kDasKey));
     TQdArqDivPostagemForm form(*context, *store, das, TQdArqDivPostagemForm::Kind::kChangeUpload);
     form.show();

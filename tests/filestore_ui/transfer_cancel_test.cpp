@@ -61,8 +61,10 @@ class TransferWindows : public WindowsFixture {
     }
 
     StoreEditing Editing() {
-        return StoreEditing{*store, *identifiers, {}, nullptr, nullptr, nullptr};
+        return StoreEditing{*store, *identifiers, {}, &office, nullptr, nullptr};
     }
+
+    tArqDivUsuarioAtual office{4, "", "Operador"};
 
     std::vector<std::string> titles;
     std::vector<std::vector<std::string>> shownLines;

@@ -65,7 +65,7 @@ TEST_F(DesktopNoticeTest, AMessageOfAnotherUserIsNoticedWhileTheProgramIsNotActi
     EXPECT_NE(notice.Body.find("USRCTB00001  ANA PAULA FERREIRA"), std::string::npos)
         << notice.Body;
     EXPECT_EQ((notice.Title + notice.Body).find("Segredo"), std::string::npos);
-    EXPECT_EQ(Caption(window, "sectionButton0"), "&Mensagens (2)");
+    EXPECT_EQ(Caption(window, "sectionButton0"), "Mensagens (2)");
 
     // The click brings the list of that conversation forward, selected.
     ASSERT_TRUE(notifier.OnClicked);
@@ -77,7 +77,7 @@ TEST_F(DesktopNoticeTest, AMessageOfAnotherUserIsNoticedWhileTheProgramIsNotActi
     active = true;
     AnaPosts(ana, "Outra");
     ASSERT_TRUE(
-        QTest::qWaitFor([window] { return Caption(window, "sectionButton0") == "&Mensagens (3)"; },
+        QTest::qWaitFor([window] { return Caption(window, "sectionButton0") == "Mensagens (3)"; },
                         3 * TKovraSecaoConversasForm::kRefreshMs));
     EXPECT_EQ(notifier.shown.size(), 1u);
 }

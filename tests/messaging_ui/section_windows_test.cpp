@@ -53,7 +53,7 @@ TEST_F(SectionWindowTest, TheActiveWindowLoadsTheThreeSectionsAndShowsTheFirst) 
         EXPECT_TRUE(
             Child<QToolButton>(window, ("sectionButton" + std::to_string(i)).c_str())->isEnabled());
     // Daniel has one unread message in the payroll conversation.
-    EXPECT_EQ(Caption(window, "sectionButton0"), "&Mensagens (1)");
+    EXPECT_EQ(Caption(window, "sectionButton0"), "Mensagens (1)");
     EXPECT_TRUE(Child<QToolButton>(window, "sectionButton0")->font().bold());
     EXPECT_EQ(daniel.badge, 1);
     TGradeVT* grid = window->ListFrame(0)->Grid();
@@ -77,7 +77,7 @@ TEST_F(SectionWindowTest, FiltersLowerTheTotalShownAndTheBadge) {
     Child<QToolButton>(list, "accounting")->click();
     EXPECT_EQ(grid->RowCount(), 0);
     EXPECT_EQ(HeaderText(grid, 2), ToQString("N\xE3o Lida"));
-    EXPECT_EQ(Caption(window, "sectionButton0"), "&Mensagens");
+    EXPECT_EQ(Caption(window, "sectionButton0"), "Mensagens");
     EXPECT_EQ(daniel.badge, 0);
     // A second department replaces the first; pressed again, it lifts.
     Child<QToolButton>(list, "personal")->click();
