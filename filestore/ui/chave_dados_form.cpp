@@ -18,6 +18,7 @@
 #include "foundation/text_rules.h"
 #include "uikit/colour_apply.h"
 #include "uikit/colour_mapping.h"
+#include "uikit/design_pixels.h"
 #include "uikit/form_geometry.h"
 #include "uikit/picture_button.h"
 #include "uikit/pictures.h"
@@ -69,6 +70,7 @@ Self::tKovraQdArqDivChaveDadosForm(FileStoreWindowContext& context,
     body->addLayout(OkCancelRow(this, "cancelar"));
     layout->addLayout(body, 1);
     ApplyPadraoCor(this, true, 0, nullptr, 2);
+    ResizeToDesign(*this, 560, 300);
     RememberFormGeometry(*this);
 }
 

@@ -14,6 +14,7 @@
 #include "foundation/text_rules.h"
 #include "uikit/colour_apply.h"
 #include "uikit/colour_mapping.h"
+#include "uikit/design_pixels.h"
 #include "uikit/form_geometry.h"
 #include "uikit/grade_vt.h"
 #include "uikit/picture_button.h"
@@ -37,7 +38,7 @@ TQdArqDivIdfPickerForm::TQdArqDivIdfPickerForm(tBlocoRegQdArquivosDiversosIdf& i
     : QDialog(parent), identifiers_(identifiers) {
     setObjectName("TQdArqDivIdfPickerForm");
     setWindowTitle("Quadrel - Identificadores de Arquivos Diversos");
-    resize(900, 450);
+    ResizeToDesign(*this, 900, 450);
     auto* layout = new QVBoxLayout(this);
     grid_ = new tRoutedGrid(this);
     grid_->Include = [this] { Include(); };
