@@ -8,8 +8,11 @@
 // the run (window geometry) live in a temporary folder.
 
 #include <QDir>
+#include <QEvent>
 #include <QFile>
+#include <QSet>
 #include <QTemporaryDir>
+#include <QWidget>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -24,6 +27,7 @@
 #include "screenshots/kit_window_shot.h"
 #include "screenshots/kovra_window_shots.h"
 #include "screenshots/section_window_shots.h"
+#include "uikit/accessible_names.h"
 #include "uikit/application.h"
 #include "uikit/grid_pictures.h"
 #include "uikit/grid_screenshot.h"
@@ -70,6 +74,27 @@ bool UseOffscreenScreen(const QString& folder, int scale) {
     return true;
 }
 
+// Reads every window as it is drawn and keeps its nameless controls.
+class NameReader : public QObject {
+  public:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (event->type() == QEvent::Paint && widget != nullptr && widget->isWindow()) {
+            for (const QString& control : kovra::NamelessControls(*widget)) {
+                if (seen_.contains(control)) continue;
+                seen_.insert(control);
+                nameless_ << control;
+            }
+        }
+        return false;
+    }
+    const QStringList& Nameless() const { return nameless_; }
+
+  private:
+    QSet<QString> seen_;
+    QStringList nameless_;
+};
+
 // Lists the files a kit's screenshot function wrote; false when it wrote none.
 bool PrintWritten(const QStringList& files) {
     bool any = false;
@@ -107,6 +132,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "kovra-screenshots: %s cannot be made\n", argv[1]);
         return 1;
     }
+    NameReader names;
+    application.installEventFilter(&names);
     kovra::SetGradePictureSource(&kovra::PictureByName);
     StderrMessagePort messages;
     kovra::ScopedMessagePort useMessages(messages);
@@ -130,5 +157,9 @@ int main(int argc, char** argv) {
 #endif
     }
     kovra::tObjFormProperties::SetGlobal(nullptr);
-    return ok ? 0 : 1;
+    application.removeEventFilter(&names);
+    for (const QString& control : names.Nameless())
+        std::fprintf(stderr, "kovra-screenshots: controle sem nome: %s\n", qPrintable(control));
+    if (!ok) return 1;
+    return names.Nameless().isEmpty() ? 0 : 2;
 }
