@@ -15,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSet>
 #include <QTreeWidget>
 
 #include "foundation/obj_padrao_cor.h"
@@ -157,6 +158,19 @@ TEST_F(ConversationWindowTest, PostsTextWithEmojisAndAReplyWithItsQuote) {
             EXPECT_EQ(chooser->windowTitle(), ToQString("\xCD"
                                                         "cone de Abertura"));
             EXPECT_EQ(chooser->findChild<QToolButton*>("emoji203"), nullptr);
+            // The 51 emojis fill the window's rows, each named by its meaning.
+            const auto buttons = chooser->findChildren<QToolButton*>();
+            EXPECT_EQ(buttons.size(), 51);
+            QSet<int> rows;
+            for (const QToolButton* button : buttons) {
+                rows.insert(button->y());
+                EXPECT_FALSE(button->accessibleName().isEmpty())
+                    << button->objectName().toStdString();
+                EXPECT_LE(button->geometry().right(), chooser->width());
+            }
+            EXPECT_LE(rows.size(), 7);
+            EXPECT_EQ(chooser->findChild<QToolButton*>("emoji1")->accessibleName(),
+                      QStringLiteral("Polegar para cima"));
             chooser->findChild<QToolButton*>("emoji105")->click();
         });
         dialog->findChild<QCheckBox*>("leadingCheck")->click();
