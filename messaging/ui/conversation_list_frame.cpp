@@ -18,6 +18,7 @@
 #include "messaging/ui/section_window_context.h"
 #include "messaging/ui/topic_dialog.h"
 #include "messaging/ui/wide_search_form.h"
+#include "uikit/accessible_names.h"
 #include "uikit/colour_mapping.h"
 #include "uikit/grade_vt.h"
 #include "uikit/pictures.h"
@@ -85,7 +86,7 @@ QToolButton* tBlocoRegKovraConversaFrame::AddFilter(const char* name, const char
     auto* button = new QToolButton(toolbar_);
     button->setObjectName(name);
     button->setText(ToQString(caption));
-    button->setAccessibleName(ToQString(caption));
+    button->setAccessibleName(AccessibleCaption(ToQString(caption)));
     button->setIcon(PictureByName(picture, 16));
     button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     button->setCheckable(true);
