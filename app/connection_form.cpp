@@ -174,6 +174,7 @@ TCDPropriedadesForm::TCDPropriedadesForm(TCD& client, QWidget* parent)
     bar_ = new tGradeVirtualOp(this);
     grid_ = new TGradeVT(this);
     grid_->setObjectName("Servidores");
+    grid_->setAccessibleName("Servidores");
     grid_->SetColumns({{1, ToQString("Descri\xE7\xE3o"), 300},
                        {2, ToQString("Endere\xE7o"), 200},
                        {3, "Porta", 90, Qt::AlignRight | Qt::AlignVCenter}});

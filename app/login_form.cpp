@@ -55,6 +55,7 @@ TFrameKovraUsuarioLogInUsuario::TFrameKovraUsuarioLogInUsuario(QWidget* parent) 
     password_->setObjectName("Senha");
     password_->setMaxLength(12);
     password_->setEchoMode(QLineEdit::Password);
+    password_->setAccessibleName("Senha");
     eye_ = new QToolButton(this);
     eye_->setObjectName("Olho");
     eye_->setAccessibleName("Mostrar senha");

@@ -53,6 +53,9 @@ Self::TBlocoRegQdArquivosDiversosStoreMovimentoFrame(Store& store, int environme
     pages_->setObjectName("paginas");
     observacoes_ = new QPlainTextEdit(pages_);
     observacoes_->setObjectName("observacoes");
+    observacoes_->setAccessibleName(
+        ToQString("Observa\xE7\xF5"
+                  "es"));
     observacoes_->setReadOnly(true);
     observacoes_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     pages_->addTab(observacoes_, ToQString("Observa\xE7\xF5"
@@ -93,6 +96,7 @@ Self::~TBlocoRegQdArquivosDiversosStoreMovimentoFrame() {
 void Self::BuildGrid() {
     grid_ = new tRoutedGrid(this);
     grid_->setObjectName("arquivos");
+    grid_->setAccessibleName("Arquivos");
     grid_->SetColumns({{1, "ID", 100},
                        {2, ToQString("Descri\xE7\xE3o"), 250},
                        {3, ToQString("Descri\xE7\xE3o Auxiliar"), 150},
