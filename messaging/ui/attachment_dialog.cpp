@@ -36,6 +36,7 @@ tKovraAnexosDadosForm::tKovraAnexosDadosForm(tKovraMensagemIndividual& message, 
     auto* top = new QHBoxLayout;
     auto* clip = new QLabel(this);
     clip->setPixmap(PictureByName("BLUE_CLIP", 32));
+    clip->setAccessibleDescription("Anexos");
     top->addWidget(clip);
     auto* include = new QToolButton(this);
     include->setObjectName("include");
@@ -47,10 +48,13 @@ tKovraAnexosDadosForm::tKovraAnexosDadosForm(tKovraMensagemIndividual& message, 
     layout->addLayout(top);
     auto* remove = new QToolButton(this);
     remove->setObjectName("delete");
+    remove->setAccessibleName("Excluir");
+    remove->setToolTip("Excluir");
     remove->setIcon(PictureByName("BLUE_MENOS", 16));
     layout->addWidget(remove);
     files_ = new QTreeWidget(this);
     files_->setObjectName("files");
+    files_->setAccessibleName("Arquivos");
     files_->setColumnCount(2);
     files_->setHeaderLabels({"Arquivo", "Tamanho"});
     files_->setColumnWidth(0, 300);
@@ -59,9 +63,11 @@ tKovraAnexosDadosForm::tKovraAnexosDadosForm(tKovraMensagemIndividual& message, 
     files_->setRootIsDecorated(false);
     files_->setSelectionBehavior(QAbstractItemView::SelectRows);
     layout->addWidget(files_, 1);
-    layout->addWidget(new QLabel("Mensagem", this));
+    auto* textLabel = new QLabel("Mensagem", this);
+    layout->addWidget(textLabel);
     text_ = new QPlainTextEdit(this);
     text_->setObjectName("text");
+    textLabel->setBuddy(text_);
     text_->setFixedHeight(90);
     text_->installEventFilter(this);
     layout->addWidget(text_);
@@ -104,8 +110,11 @@ void tKovraAnexosDadosForm::Redraw() {
     for (int32_t i = 0; i < list.Count(); ++i) {
         const tRegKovraAnexo entry = list.Entry(i);
         const std::string path = entry.LocalPath.empty() ? entry.FileName : entry.LocalPath;
+        // The file's name; its whole path (often a temporary folder) in the tooltip.
+        const std::string name = entry.FileName.empty() ? path : entry.FileName;
         auto* item =
-            new QTreeWidgetItem(files_, {ToQString(path), ToQString(FileSizeText(entry.Size))});
+            new QTreeWidgetItem(files_, {ToQString(name), ToQString(FileSizeText(entry.Size))});
+        item->setToolTip(0, ToQString(path));
         const std::string extension = QFileInfo(ToQString(entry.FileName)).suffix().toStdString();
         const tRegIDs* row =
             tIDsBlueFileExt::Instance().FindId(tIDsBlueFileExt::FileKindOf(extension));

@@ -77,9 +77,11 @@ tKovraMensagemIndividualDadosForm::tKovraMensagemIndividualDadosForm(
     leadingLine->addStretch();
     layout->addLayout(leadingLine);
 
-    layout->addWidget(new QLabel("Mensagem", this));
+    auto* textLabel = new QLabel("Mensagem", this);
+    layout->addWidget(textLabel);
     text_ = new QPlainTextEdit(this);
     text_->setObjectName("text");
+    textLabel->setBuddy(text_);
     text_->installEventFilter(this);
     layout->addWidget(text_, 1);
 
@@ -123,6 +125,9 @@ void tKovraMensagemIndividualDadosForm::ShowEmoji(bool leading) {
     (leading ? leading_ : trailing_)
         ->setIcon(row != nullptr ? QIcon(PictureByName(row->ImageName, 32, colour)) : QIcon());
     (leading ? leading_ : trailing_)->setProperty("emoji", number);
+    (leading ? leading_ : trailing_)
+        ->setAccessibleName((leading ? leadingCheck_ : trailingCheck_)->text() + ": " +
+                            ToQString(EmojiName(number)));
 }
 
 void tKovraMensagemIndividualDadosForm::Toggled(bool leading, bool on) {

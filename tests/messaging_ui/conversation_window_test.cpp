@@ -541,6 +541,11 @@ TEST_F(ConversationWindowTest, APastedImageBecomesAnAttachmentNamedByTheTime) {
     WhenModal([](QWidget* dialog) {
         auto* list = dialog->findChild<QTreeWidget*>("files");
         ASSERT_EQ(list->topLevelItemCount(), 1);
+        // The pasted picture's name shows; its temporary path is the tooltip.
+        const QTreeWidgetItem* item = list->topLevelItem(0);
+        EXPECT_TRUE(item->text(0).startsWith("Imagem_")) << item->text(0).toStdString();
+        EXPECT_TRUE(item->toolTip(0).endsWith(item->text(0))) << item->toolTip(0).toStdString();
+        EXPECT_NE(item->toolTip(0), item->text(0));
         dialog->findChild<QPushButton*>("ok")->click();
     });
     QTest::keyClick(form.get(), Qt::Key_V, Qt::ControlModifier);
