@@ -50,9 +50,11 @@ tGerenteBlocoRegKovraMensagemIndividualFrame::tGerenteBlocoRegKovraMensagemIndiv
 
     newMessages_ = new QPushButton(this);
     newMessages_->setObjectName("newMessages");
-    newMessages_->setFixedHeight(21);
+    // Good news, above the messages in a room of its own.
+    newMessages_->setMinimumHeight(21);
+    newMessages_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     newMessages_->setFont(Bold(newMessages_->font()));
-    newMessages_->setIcon(PictureByName("BLUE_ADVERTENCIA", 16));
+    newMessages_->setIcon(PictureByName("BLUE_INFO3232", 16));
     newMessages_->setToolTip("Clique para localizar nova mensagem");
     newMessages_->setFlat(true);
     newMessages_->hide();
@@ -143,6 +145,7 @@ QToolButton* tGerenteBlocoRegKovraMensagemIndividualFrame::NewSideButton(const c
     button->setIconSize(QSize(24, 24));
     button->setIcon(PictureByName(picture, 24));
     button->setToolTip(hint);
+    button->setAccessibleName(hint);
     return button;
 }
 

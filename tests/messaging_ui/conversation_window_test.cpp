@@ -110,6 +110,14 @@ TEST_F(ConversationWindowTest, OpensOnTheLastPageWithHeaderCountsAndRows) {
     auto* unseen = Child<QPushButton>(manager(), "newMessages");
     EXPECT_FALSE(unseen->isHidden());
     EXPECT_EQ(unseen->text(), "1 Nova Mensagem");
+    // The strip has its own room: it never covers the messages' area, and
+    // the first visible row lies wholly inside that area.
+    QApplication::processEvents();
+    const QRect strip(unseen->mapTo(manager(), QPoint()), unseen->size());
+    const QRect messages(frame()->viewport()->mapTo(manager(), QPoint()),
+                         frame()->viewport()->size());
+    EXPECT_FALSE(strip.intersects(messages));
+    EXPECT_GE(unseen->height(), unseen->sizeHint().height());
     tKovraObjVisualPanelPrincipal* third = frame()->RowOf(2);
     EXPECT_FALSE(third->Own());
     EXPECT_EQ(third->findChild<QLabel*>("status")->property("picture").toString(),
