@@ -70,7 +70,7 @@ TqvMensagensForm::TqvMensagensForm(char kind, const QString& text, int buttonSet
     text_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     BuildButtons(buttonSet);
 
-    const int environment = highlight ? 4 : 3;
+    const int environment = MessageEnvironment(kind, highlight);
     ApplyPadraoCor(this, true, 0, nullptr, environment, patterns);
     const QColor tint = ToQColor(patterns.Environment(environment).Read(cor::Icon));
     picture_->setPixmap(
