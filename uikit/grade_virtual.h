@@ -46,6 +46,8 @@ class TGradeVirtual : public QTableView, public ColourReceiver {
     void SetColumns(std::vector<tGradeColuna> columns);
     // A column's width in pixels for its design width, grown with the font.
     int ColumnPixels(int designWidth) const;
+    // The width a column needs to show its whole caption in the header.
+    int CaptionPixels(int column) const;
     const std::vector<tGradeColuna>& Columns() const { return model_->Columns(); }
     tGradeModel& Model() const { return *model_; }
     int RowCount() const { return model_->rowCount(); }
