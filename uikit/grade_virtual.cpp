@@ -58,8 +58,17 @@ TGradeVirtual::TGradeVirtual(QWidget* parent)
     setObjectName("GradeVirtual");
     setProperty("kovraColourKind", "grid");
     SetColorPanelParentExtent(false);
-    setAccessibleName("Lista");
     setHorizontalHeader(header_);
+    // A width the user gives the slack column is its own; another column's
+    // change moves the room.
+    connect(header_, &QHeaderView::sectionResized, this, [this](int column, int, int) {
+        if (givingSlack_) return;
+        if (column == slackColumn_) {
+            slackGiven_ = 0;
+        } else {
+            GiveSlack();
+        }
+    });
     header_->SetLook(&look_);
     header_->TagOfSection = [this](int section) {
         const auto& columns = Columns();
@@ -150,6 +159,31 @@ void TGradeVirtual::SetColumns(std::vector<tGradeColuna> columns) {
         const int column = static_cast<int>(i);
         setColumnWidth(column, std::max(widths[i], CaptionPixels(column)));
     }
+}
+
+void TGradeVirtual::SetSlackColumn(int column) {
+    slackColumn_ = column;
+    slackGiven_ = 0;
+    GiveSlack();
+}
+
+void TGradeVirtual::resizeEvent(QResizeEvent* event) {
+    QTableView::resizeEvent(event);
+    GiveSlack();
+}
+
+// The slack column holds its own width plus the room the others leave.
+void TGradeVirtual::GiveSlack() {
+    if (slackColumn_ < 0 || slackColumn_ >= header_->count() ||
+        header_->isSectionHidden(slackColumn_))
+        return;
+    const int own =
+        std::max(header_->minimumSectionSize(), header_->sectionSize(slackColumn_) - slackGiven_);
+    const int room = viewport()->width() - (header_->length() - header_->sectionSize(slackColumn_));
+    slackGiven_ = std::max(0, room - own);
+    givingSlack_ = true;
+    header_->resizeSection(slackColumn_, own + slackGiven_);
+    givingSlack_ = false;
 }
 
 void TGradeVirtual::SetCheckboxes(bool on) {

@@ -109,6 +109,7 @@ void Self::BuildGrid() {
                        {10, "Grupo Especial", 100},
                        {11, "Nome do Arquivo", 150},
                        {12, "Kovra Postagem", 200}});
+    grid_->SetSlackColumn(1);  // "Descri\xE7\xE3o"
     for (int32_t column = 1; column <= 11; ++column)
         grid_->InfoColunas.Add(column, kColumnSortModes[column - 1]);
     grid_->OnItemProperties = [this](void* record, tGradeItem& item) { FillRow(record, item); };

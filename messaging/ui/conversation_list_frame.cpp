@@ -160,6 +160,11 @@ void tBlocoRegKovraConversaFrame::BuildGrid() {
         ++index;
     }
     grid_->SetColumns(std::move(columns));
+    // Room the columns leave goes to the subject's complement, which tells
+    // two conversations of one subject apart.
+    for (std::size_t i = 0; i < ConversationColumns().size(); ++i)
+        if (ConversationColumns()[i].SortMode == kSortComplement)
+            grid_->SetSlackColumn(static_cast<int>(i));
     const bool archived = manager_.Archived();
     grid_->OnItemProperties = [archived](void* record, tGradeItem& item) {
         const tRegKovraConversa row = RowOfRecord(record);

@@ -130,6 +130,25 @@ TEST(NothingCut, DefaultColumnsShowTheirWholeCaptions) {
     }
 }
 
+// Room the columns leave goes to the slack column, and comes back from it.
+TEST(NothingCut, TheSlackColumnTakesTheRoomTheOthersLeave) {
+    TGradeVT grid;
+    grid.SetColumns({{1, QStringLiteral("Assunto"), 70},
+                     {2, QStringLiteral("Assunto-Complemento"), 150},
+                     {3, QStringLiteral("Referencia"), 110}});
+    const QHeaderView* header = grid.horizontalHeader();
+    const int own = header->sectionSize(1);
+    grid.SetSlackColumn(1);
+    grid.resize(header->length() + 300, 200);
+    grid.show();
+    QApplication::processEvents();
+    EXPECT_EQ(header->length(), grid.viewport()->width());
+    EXPECT_GT(header->sectionSize(1), own);
+    grid.resize(DesignPixels(120, &grid), 200);
+    QApplication::processEvents();
+    EXPECT_EQ(header->sectionSize(1), own);
+}
+
 TEST(NothingCut, PicturesCarryTheScreensPixelRatio) {
     const double ratio = qApp->devicePixelRatio();
     const QPixmap picture = PictureByName("BLUE_INFO3232", 32, Qt::red);
