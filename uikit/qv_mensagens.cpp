@@ -72,7 +72,7 @@ TqvMensagensForm::TqvMensagensForm(char kind, const QString& text, int buttonSet
 
     const int environment = MessageEnvironment(kind, highlight);
     ApplyPadraoCor(this, true, 0, nullptr, environment, patterns);
-    const QColor tint = ToQColor(patterns.Environment(environment).Read(cor::Icon));
+    const QColor tint = PictureTint(patterns.Environment(environment));
     picture_->setPixmap(
         PictureByName(MessageKindPicture(kind), DesignPixels(kPictureSize, this), tint));
     LayOut();

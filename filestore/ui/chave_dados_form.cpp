@@ -40,8 +40,7 @@ Self::tKovraQdArqDivChaveDadosForm(FileStoreWindowContext& context,
     picture->setObjectName("chavePicture");
     picture->setAutoRaise(true);
     picture->setIconSize(QSize(32, 32));
-    picture->setIcon(
-        PictureByName("BLUE_CHAVE", 32, ToQColor(PadraoCor().Environment(2).Read(cor::Icon))));
+    picture->setIcon(PictureByName("BLUE_CHAVE", 32, PictureTint(PadraoCor().Environment(2))));
     picture->setAccessibleName("Biblioteca de Arquivos");
     connect(picture, &QToolButton::clicked, this, &Self::OpenLibrary);
     layout->addWidget(picture, 0, Qt::AlignTop);

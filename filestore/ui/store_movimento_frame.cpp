@@ -118,7 +118,7 @@ void Self::BuildGrid() {
     grid_->OnItemColumnDraw = [this](void* record, int, int32_t tag, QStyleOptionViewItem& option) {
         const tQdArqDivStoreCampos* r = tag == 6 ? FieldsOfRecord(record) : nullptr;
         if (r == nullptr) return;
-        const QColor tint = ToQColor(PadraoCor().Environment(environment_).Read(cor::Icon));
+        const QColor tint = PictureTint(PadraoCor().Environment(environment_));
         option.icon =
             PictureByName(tIDsArqDivDepto::Instance().ImageNameOf(r->Departamento), 16, tint);
         option.features |= QStyleOptionViewItem::HasDecoration;
@@ -225,7 +225,7 @@ void Self::FollowSelection() {
     observacoes_->setPlainText(selected ? ToQString(selected->Observacoes).replace("\r\n", "\n")
                                         : QString());
     downloads_->Show(selected ? selected->HistoricoDownload.get() : nullptr);
-    const QColor tint = ToQColor(PadraoCor().Environment(environment_).Read(cor::Icon));
+    const QColor tint = PictureTint(PadraoCor().Environment(environment_));
     pages_->setTabIcon(1,
                        downloads_->Count() > 0 ? PictureByName("BLUE_CHECKED", 16, tint) : QIcon());
 }

@@ -24,7 +24,7 @@ constexpr int kSide = 16;
 constexpr int kPerRow = 9;
 
 QColor IconColour() {
-    return ToQColor(PadraoCor().Environment(2).Read(cor::Icon));
+    return PictureTint(PadraoCor().Environment(2));
 }
 
 }  // namespace

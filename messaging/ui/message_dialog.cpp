@@ -121,7 +121,7 @@ tKovraMensagemIndividualDadosForm::tKovraMensagemIndividualDadosForm(
 void tKovraMensagemIndividualDadosForm::ShowEmoji(bool leading) {
     const int32_t number = leading ? EmojiChoices::Run().Leading : EmojiChoices::Run().Trailing;
     const tRegIDs* row = tIDsBlueEmoji::Instance().FindId(number);
-    const QColor colour = ToQColor(PadraoCor().Environment(2).Read(cor::Icon));
+    const QColor colour = PictureTint(PadraoCor().Environment(2));
     (leading ? leading_ : trailing_)
         ->setIcon(row != nullptr ? QIcon(PictureByName(row->ImageName, 32, colour)) : QIcon());
     (leading ? leading_ : trailing_)->setProperty("emoji", number);

@@ -43,7 +43,7 @@ constexpr QMargins kBoxMargins(11, 9, 11, 9);
 constexpr QMargins kQuoteMargins(7, 3, 7, 3);
 
 QColor IconColour() {
-    return ToQColor(PadraoCor().Environment(2).Read(cor::Icon));
+    return PictureTint(PadraoCor().Environment(2));
 }
 
 QLabel* NewLabel(const std::string& text, int pointsMore, bool bold, const char* name,
