@@ -61,10 +61,12 @@ ColourValue ReadableOn(ColourValue wanted, ColourValue background, double minimu
     return readable == *drawn ? wanted : ColourValue::Rgb(readable);
 }
 
-ControlColours ReadableColours(ControlColours c) {
-    MakeRead(c.Text, c.Background, kTextContrast);
+ControlColours ReadableColours(ControlColours c, bool drawnOnItsBackground) {
+    if (drawnOnItsBackground) {
+        MakeRead(c.Text, c.Background, kTextContrast);
+        MakeRead(c.Glyph, c.Background, kPictureContrast);
+    }
     MakeRead(c.HighlightText, c.Highlight, kTextContrast);
-    MakeRead(c.Glyph, c.Background, kPictureContrast);
     MakeRead(c.HeaderText, c.HeaderBackground, kTextContrast);
     MakeRead(c.HeaderIcons, c.HeaderBackground, kPictureContrast);
     MakeRead(c.TabText, c.Tabs, kTextContrast);

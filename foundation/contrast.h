@@ -32,8 +32,10 @@ ColourValue ReadableOn(ColourValue wanted, ColourValue background, double minimu
 // The colours of a control rule, each text and picture made to read on the
 // background it is drawn on (text on the background, highlight text on the
 // highlight, header text and pictures on the header, tab text on the tabs,
-// pictures on the background).
-ControlColours ReadableColours(ControlColours colours);
+// pictures on the background). A control that lets its panel show through
+// (a transparent button) has no background of its own to read on: its text
+// and pictures are kept.
+ControlColours ReadableColours(ControlColours colours, bool drawnOnItsBackground = true);
 MenuColourMap ReadableColours(MenuColourMap colours);
 
 }  // namespace kovra

@@ -182,7 +182,10 @@ std::optional<ControlColours> RuleOf(const QWidget* w, ColourKind kind,
 }
 
 void Paint(QWidget* w, ColourKind kind, const tObjAmbienteCores& env) {
-    if (const auto colours = RuleOf(w, kind, env)) PaintControl(w, kind, ReadableColours(*colours));
+    const bool button = kind == ColourKind::SpeedButton || kind == ColourKind::ChoiceButton ||
+                        kind == ColourKind::PushButton;
+    if (const auto colours = RuleOf(w, kind, env))
+        PaintControl(w, kind, ReadableColours(*colours, !(button && Transparent(w))));
 }
 
 class Walker {
