@@ -52,6 +52,7 @@ TCDForm::TCDForm(DataClientBridge& bridge, QWidget* parent) : QDialog(parent), b
     auto* layout = new QVBoxLayout(this);
     status_ = new QPlainTextEdit(this);
     status_->setObjectName("Status");
+    status_->setAccessibleName(ToQString("Situa\xE7\xE3o da Conex\xE3o"));
     status_->setReadOnly(true);
     status_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     activate_ = new QPushButton(this);

@@ -109,6 +109,7 @@ TKovraUsuarioLogInForm::TKovraUsuarioLogInForm(KovraProgram& program, QWidget* p
     auto* progressLayout = new QVBoxLayout(progress_);
     progressText_ = new QPlainTextEdit(progress_);
     progressText_->setObjectName("TextoProgresso");
+    progressText_->setAccessibleName("Progresso");
     progressText_->setReadOnly(true);
     progressBar_ = new QProgressBar(progress_);
     progressBar_->setObjectName("BarraProgresso");

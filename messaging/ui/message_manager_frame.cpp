@@ -98,6 +98,10 @@ tGerenteBlocoRegKovraMensagemIndividualFrame::tGerenteBlocoRegKovraMensagemIndiv
     previous_ = NewPageButton("previous", "BLUE_ANTERIOR", 48, PageButton::Picture::kBelow);
     next_ = NewPageButton("next", "BLUE_PROXIMA", 48, PageButton::Picture::kAbove);
     last_ = NewPageButton("lastPage", "BLUE_ULTIMA", 34);
+    first_->setAccessibleName(ToQString("Primeira P\xE1gina"));
+    previous_->setAccessibleName(ToQString("P\xE1gina Anterior"));
+    next_->setAccessibleName(ToQString("Pr\xF3xima P\xE1gina"));
+    last_->setAccessibleName(ToQString("\xDAltima P\xE1gina"));
     rightColumn->addStretch();
     for (QPushButton* button : {first_, previous_, next_, last_})
         rightColumn->addWidget(button);
