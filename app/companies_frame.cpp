@@ -44,6 +44,7 @@ TKovraUsuarioLogadoEmpresasFrame::TKovraUsuarioLogadoEmpresasFrame(QWidget* pare
     layout->addLayout(top);
     grid_ = new TGradeVT(this);
     grid_->setObjectName("Empresas");
+    grid_->setAccessibleName("Empresas");
     grid_->SetColumns({{kTagNumber, ToQString("N\xFAmero"), 90, Qt::AlignRight | Qt::AlignVCenter},
                        {kTagIdentifier, "Identificador", 120},
                        {kTagName, "Nome", 250},

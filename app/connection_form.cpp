@@ -70,6 +70,7 @@ TCDForm::TCDForm(DataClientBridge& bridge, QWidget* parent) : QDialog(parent), b
     auto* layout = new QVBoxLayout(this);
     status_ = new QPlainTextEdit(this);
     status_->setObjectName("Status");
+    status_->setAccessibleName(ToQString("Situa\xE7\xE3o da Conex\xE3o"));
     status_->setReadOnly(true);
     status_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     activate_ = new QPushButton(this);
@@ -192,6 +193,7 @@ TCDPropriedadesForm::TCDPropriedadesForm(TCD& client, QWidget* parent)
     bar_ = new tGradeVirtualOp(this);
     grid_ = new TGradeVT(this);
     grid_->setObjectName("Servidores");
+    grid_->setAccessibleName("Servidores");
     grid_->SetColumns({{1, ToQString("Descri\xE7\xE3o"), 300},
                        {2, ToQString("Endere\xE7o"), 200},
                        {3, "Porta", 90, Qt::AlignRight | Qt::AlignVCenter}});

@@ -57,6 +57,7 @@ TFrameKovraUsuarioLogInUsuario::TFrameKovraUsuarioLogInUsuario(QWidget* parent) 
     password_->setObjectName("Senha");
     password_->setMaxLength(12);
     password_->setEchoMode(QLineEdit::Password);
+    password_->setAccessibleName("Senha");
     eye_ = new QToolButton(this);
     eye_->setObjectName("Olho");
     eye_->setAccessibleName("Mostrar senha");
@@ -110,6 +111,7 @@ TKovraUsuarioLogInForm::TKovraUsuarioLogInForm(KovraProgram& program, QWidget* p
     auto* progressLayout = new QVBoxLayout(progress_);
     progressText_ = new QPlainTextEdit(progress_);
     progressText_->setObjectName("TextoProgresso");
+    progressText_->setAccessibleName("Progresso");
     progressText_->setReadOnly(true);
     progressBar_ = new QProgressBar(progress_);
     progressBar_->setObjectName("BarraProgresso");

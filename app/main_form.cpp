@@ -250,8 +250,7 @@ void TMainForm::BuildConnectionPanel(QWidget* parent) {
     small.setPixelSize(DesignPixels(11, this));
     build_->setFont(small);
     build_->setMinimumHeight(DesignPixels(40, this));
-    build_->setText(
-        ToQString("Atualizado em " + BuildDateText() + "\n" + program_.WebSite().SiteAddress));
+    build_->setText(ToQString(BuildButtonCaption(BuildDateText(), program_.WebSite().SiteAddress)));
     connect_ = new QPushButton(panel);
     connect_->setObjectName("BotaoConexao");
     connect(connect_, &QPushButton::clicked, this, &TMainForm::ConnectionButton);

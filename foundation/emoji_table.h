@@ -6,6 +6,7 @@
 // no 210). 0 means no emoji.
 
 #include <cstdint>
+#include <string_view>
 
 #include "foundation/mov_lista_ids.h"
 
@@ -24,5 +25,9 @@ class tIDsBlueEmoji : public tMovListaIDs {
     tIDsBlueEmoji();
     static const tIDsBlueEmoji& Instance();
 };
+
+// What a person calls the emoji of a number, for screen readers ("Sorriso",
+// "Polegar para cima"); empty for a number without a row.
+std::string_view EmojiName(int32_t number);
 
 }  // namespace kovra

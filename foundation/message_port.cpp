@@ -83,4 +83,8 @@ std::string MessageKindPicture(char kind) {
     }
 }
 
+int MessageEnvironment(char kind, bool highlight) {
+    return highlight && kind != 'I' ? 4 : 3;
+}
+
 }  // namespace kovra

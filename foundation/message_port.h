@@ -59,5 +59,9 @@ bool AskWithCare(char kind, std::string_view text, bool doubleCheck, bool highli
 // The dialog's title and picture for a kind letter.
 std::string MessageKindTitle(char kind);
 std::string MessageKindPicture(char kind);
+// The colour environment of the dialog's picture and panels: 3, or 4 (alert)
+// for a highlighted message that is not good news; information is never
+// painted as an alarm.
+int MessageEnvironment(char kind, bool highlight);
 
 }  // namespace kovra

@@ -10,4 +10,8 @@ namespace kovra {
 
 std::string BuildDateText();
 
+// The main window's build button: "Atualizado em " + the date, and on a
+// second line the maker's web site when the installation names one.
+std::string BuildButtonCaption(const std::string& date, const std::string& siteAddress);
+
 }  // namespace kovra

@@ -63,6 +63,7 @@ std::unique_ptr<QWidget> MakeWindow(TCD* client, tBlocoDadosEmpresas* companies)
     frameLayout->addWidget(splitter);
     auto* list = new QTreeView(splitter);
     list->setObjectName("lvEmpresas");
+    list->setAccessibleName("Empresas");
     list->setRootIsDecorated(false);
     list->setModel(CompaniesModel(companies, window.get()));
     SetListViewAlign(*list, ListViewAlign::kTop);

@@ -1,13 +1,29 @@
 #include "uikit/application.h"
 
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <exception>
 
 #include "dataclient/server_error.h"
 #include "foundation/message_port.h"
+#include "foundation/ui_language.h"
 
 namespace kovra {
 
-tQvApplication::tQvApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+tQvApplication::tQvApplication(int& argc, char** argv) : QApplication(argc, argv) {
+    InstallToolkitTranslations(*this);
+}
+
+bool InstallToolkitTranslations(QCoreApplication& application) {
+    const QLocale locale(QString::fromStdString(UiLanguageOfEnvironment()));
+    auto* translator = new QTranslator(&application);
+    if (!translator->load(locale, "qt", "_", QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return false;
+    }
+    return QCoreApplication::installTranslator(translator);
+}
 
 bool tQvApplication::notify(QObject* receiver, QEvent* event) {
     try {

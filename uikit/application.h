@@ -9,6 +9,10 @@
 // Code that catches on its own (a slot that must not let a failure unwind
 // through Qt) ends its catch-all with ShowCaughtException().
 //
+// It speaks the user's language in the toolkit's own texts (standard buttons,
+// file dialogs, input boxes): the toolkit's translations for the locale of the
+// environment, Portuguese (Brazil) when none is set (foundation/ui_language.h).
+//
 // Thread rules: the UI thread.
 
 #include <QApplication>
@@ -22,6 +26,10 @@ class tQvApplication : public QApplication {
     tQvApplication(int& argc, char** argv);
     bool notify(QObject* receiver, QEvent* event) override;
 };
+
+// Installs the toolkit's translations for the environment's language; false
+// when none are installed for it (the toolkit then speaks English).
+bool InstallToolkitTranslations(QCoreApplication& application);
 
 // Inside a catch block: shows the exception being handled as the application
 // does (nothing for an EServidorDadosError, its text for any other, "Erro"

@@ -21,6 +21,7 @@
 #include <map>
 #include <optional>
 
+#include "foundation/contrast.h"
 #include "uikit/colour_mapping.h"
 #include "uikit/qt_theme_colours.h"
 #include "uikit/qv_frame.h"
@@ -181,7 +182,10 @@ std::optional<ControlColours> RuleOf(const QWidget* w, ColourKind kind,
 }
 
 void Paint(QWidget* w, ColourKind kind, const tObjAmbienteCores& env) {
-    if (const auto colours = RuleOf(w, kind, env)) PaintControl(w, kind, *colours);
+    const bool button = kind == ColourKind::SpeedButton || kind == ColourKind::ChoiceButton ||
+                        kind == ColourKind::PushButton;
+    if (const auto colours = RuleOf(w, kind, env))
+        PaintControl(w, kind, ReadableColours(*colours, !(button && Transparent(w))));
 }
 
 class Walker {
@@ -250,13 +254,13 @@ void ApplyControlColours(QWidget* control, const tObjAmbienteCores& environment)
 
 void ApplyMenuColours(QWidget* menuBar, const tObjAmbienteCores& environment) {
     InstallQtThemeColours();
-    PaintMenuBar(menuBar, MenuColours(environment));
+    PaintMenuBar(menuBar, ReadableColours(MenuColours(environment)));
 }
 
 void ApplyPlainPanelColours(QWidget* control, const tObjAmbienteCores& environment) {
     if (!control) return;
     InstallQtThemeColours();
-    PaintControl(control, ColourKind::PlainPanel, PlainPanelColours(environment));
+    PaintControl(control, ColourKind::PlainPanel, ReadableColours(PlainPanelColours(environment)));
 }
 
 }  // namespace kovra

@@ -5,6 +5,7 @@
 #include <QPalette>
 #include <QWidget>
 
+#include "foundation/contrast.h"
 #include "foundation/theme_colours.h"
 #include "uikit/colour_receiver.h"
 #include "uikit/pictures.h"
@@ -191,6 +192,10 @@ void TintPicture(QWidget* control, const QColor& glyph) {
 }
 
 }  // namespace
+
+QColor PictureTint(const tObjAmbienteCores& environment, int slot, int under) {
+    return ToQColor(ReadableOn(environment.Read(slot), environment.Read(under), kPictureContrast));
+}
 
 QColor ToQColor(ColourValue value) {
     const auto rgb = ResolveRgb(value);

@@ -37,6 +37,12 @@ enum class ColourKind {
 // Invalid for none; theme colours through the installed source.
 QColor ToQColor(ColourValue value);
 
+// The tint of a picture drawn on an environment's panel: the slot's colour
+// (the icon colour unless told), moved where needed to read on the panel's
+// background slot (foundation/contrast.h).
+QColor PictureTint(const tObjAmbienteCores& environment, int slot = cor::Icon,
+                   int under = cor::Background);
+
 // Replaces what an earlier pattern set: properties the rule leaves at none go
 // back to the control's default (inherited from its parent).
 void PaintControl(QWidget* control, ColourKind kind, const ControlColours& colours);

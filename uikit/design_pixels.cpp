@@ -27,4 +27,8 @@ QSize DesignSize(int width, int height, const QWidget* widget) {
     return QSize(DesignPixels(width, widget), DesignPixels(height, widget));
 }
 
+void ResizeToDesign(QWidget& window, int width, int height) {
+    window.resize(DesignSize(width, height, &window).expandedTo(window.sizeHint()));
+}
+
 }  // namespace kovra

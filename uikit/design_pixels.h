@@ -14,4 +14,9 @@ namespace kovra {
 int DesignPixels(int designPixels, const QWidget* widget = nullptr);
 QSize DesignSize(int width, int height, const QWidget* widget = nullptr);
 
+// Gives a window its design size, or its size hint where that is larger: the
+// same logical size on any screen and at any scale (a window left to its size
+// hint alone is cut down to two thirds of a small screen).
+void ResizeToDesign(QWidget& window, int width, int height);
+
 }  // namespace kovra

@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFontMetrics>
 #include <QKeyEvent>
+#include <QPixmap>
 #include <QStyledItemDelegate>
 #include <algorithm>
 
@@ -56,8 +58,17 @@ TGradeVirtual::TGradeVirtual(QWidget* parent)
     setObjectName("GradeVirtual");
     setProperty("kovraColourKind", "grid");
     SetColorPanelParentExtent(false);
-    setAccessibleName("Lista");
     setHorizontalHeader(header_);
+    // A width the user gives the slack column is its own; another column's
+    // change moves the room.
+    connect(header_, &QHeaderView::sectionResized, this, [this](int column, int, int) {
+        if (givingSlack_) return;
+        if (column == slackColumn_) {
+            slackGiven_ = 0;
+        } else {
+            GiveSlack();
+        }
+    });
     header_->SetLook(&look_);
     header_->TagOfSection = [this](int section) {
         const auto& columns = Columns();
@@ -124,13 +135,55 @@ int TGradeVirtual::ColumnPixels(int designWidth) const {
     return static_cast<int>(DesignPixels(designWidth, this) * std::max(1.0, wider) + 0.5);
 }
 
+// The width a column's caption takes in the header as it is drawn: the text
+// in the header's font, its picture, the margins and the divider.
+int TGradeVirtual::CaptionPixels(int column) const {
+    const QFont font = look_.HeaderFontSet ? look_.HeaderFont : header_->font();
+    const QString caption = model_->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+    const int margin = DesignPixels(4, this);
+    int width = QFontMetrics(font).horizontalAdvance(caption) + 3 * margin +
+                std::max(1, look_.HeaderDividersWidth);
+    const QPixmap picture =
+        model_->headerData(column, Qt::Horizontal, Qt::DecorationRole).value<QPixmap>();
+    if (!picture.isNull()) width += picture.deviceIndependentSize().toSize().width() + margin;
+    return std::max(width, header_->sectionSizeHint(column));
+}
+
+// Design widths grown with the font, and never narrower than the caption.
 void TGradeVirtual::SetColumns(std::vector<tGradeColuna> columns) {
     std::vector<int> widths;
     for (const tGradeColuna& column : columns)
         widths.push_back(ColumnPixels(column.Width));
     model_->SetColumns(std::move(columns));
-    for (std::size_t i = 0; i < widths.size(); ++i)
-        setColumnWidth(static_cast<int>(i), widths[i]);
+    for (std::size_t i = 0; i < widths.size(); ++i) {
+        const int column = static_cast<int>(i);
+        setColumnWidth(column, std::max(widths[i], CaptionPixels(column)));
+    }
+}
+
+void TGradeVirtual::SetSlackColumn(int column) {
+    slackColumn_ = column;
+    slackGiven_ = 0;
+    GiveSlack();
+}
+
+void TGradeVirtual::resizeEvent(QResizeEvent* event) {
+    QTableView::resizeEvent(event);
+    GiveSlack();
+}
+
+// The slack column holds its own width plus the room the others leave.
+void TGradeVirtual::GiveSlack() {
+    if (slackColumn_ < 0 || slackColumn_ >= header_->count() ||
+        header_->isSectionHidden(slackColumn_))
+        return;
+    const int own =
+        std::max(header_->minimumSectionSize(), header_->sectionSize(slackColumn_) - slackGiven_);
+    const int room = viewport()->width() - (header_->length() - header_->sectionSize(slackColumn_));
+    slackGiven_ = std::max(0, room - own);
+    givingSlack_ = true;
+    header_->resizeSection(slackColumn_, own + slackGiven_);
+    givingSlack_ = false;
 }
 
 void TGradeVirtual::SetCheckboxes(bool on) {

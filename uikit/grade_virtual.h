@@ -46,6 +46,11 @@ class TGradeVirtual : public QTableView, public ColourReceiver {
     void SetColumns(std::vector<tGradeColuna> columns);
     // A column's width in pixels for its design width, grown with the font.
     int ColumnPixels(int designWidth) const;
+    // The width a column needs to show its whole caption in the header.
+    int CaptionPixels(int column) const;
+    // The column that takes the room left when the list is wider than its
+    // columns (-1: none); it gives that room back when the list narrows.
+    void SetSlackColumn(int column);
     const std::vector<tGradeColuna>& Columns() const { return model_->Columns(); }
     tGradeModel& Model() const { return *model_; }
     int RowCount() const { return model_->rowCount(); }
@@ -117,6 +122,7 @@ class TGradeVirtual : public QTableView, public ColourReceiver {
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void ApplyPalette();
     void UpdatePosition();
 
@@ -124,6 +130,7 @@ class TGradeVirtual : public QTableView, public ColourReceiver {
     void OnCurrentRowChanged();
     void Resync();
     void ApplyRowHeight();
+    void GiveSlack();
 
     tGradeModel* model_;
     tGradeHeader* header_;
@@ -131,6 +138,9 @@ class TGradeVirtual : public QTableView, public ColourReceiver {
     QPointer<tGradeProcuraForm> procura_;
     QPointer<tCalculadoraForm> calculadora_;
     bool refreshing_ = false;
+    int slackColumn_ = -1;
+    int slackGiven_ = 0;
+    bool givingSlack_ = false;
 };
 
 }  // namespace kovra

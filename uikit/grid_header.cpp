@@ -14,10 +14,15 @@ tGradeHeader::tGradeHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent
     setAccessibleName("Colunas");
 }
 
+// A header follows the colour pattern whenever the pattern gives it a
+// colour, in either style; without one it keeps the platform's look.
+bool tGradeHeader::Patterned() const {
+    return look_ != nullptr && (look_->HeaderStyle == tGradeHeaderStyle::qvgvtHeaderStyle20 ||
+                                look_->HeaderColor.isValid());
+}
+
 void tGradeHeader::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const {
-    const bool flat =
-        look_ != nullptr && look_->HeaderStyle == tGradeHeaderStyle::qvgvtHeaderStyle20;
-    if (!flat && !(HasHeaderHook && HasHeaderHook())) {
+    if (!Patterned() && !(HasHeaderHook && HasHeaderHook())) {
         QHeaderView::paintSection(painter, rect, logicalIndex);
         return;
     }
@@ -25,8 +30,7 @@ void tGradeHeader::paintSection(QPainter* painter, const QRect& rect, int logica
 }
 
 void tGradeHeader::PaintFlat(QPainter* painter, const QRect& rect, int logicalIndex) const {
-    const bool flat =
-        look_ != nullptr && look_->HeaderStyle == tGradeHeaderStyle::qvgvtHeaderStyle20;
+    const bool flat = Patterned();
     QColor brush = flat && look_->HeaderColor.isValid() ? look_->HeaderColor
                                                         : palette().color(QPalette::Button);
     QFont font = look_ != nullptr && look_->HeaderFontSet ? look_->HeaderFont : this->font();

@@ -31,6 +31,7 @@ class tGradeHeader : public QHeaderView {
 
   private:
     void PaintFlat(QPainter* painter, const QRect& rect, int logicalIndex) const;
+    bool Patterned() const;
 
     const tGradeLook* look_ = nullptr;
 };

@@ -49,6 +49,7 @@ QStringList SaveMessageDialogScreenshots(const QString& dir) {
             Save(form, folder,
                  QStringLiteral("qvMensagens_%1_%2.png").arg(QLatin1Char(kind)).arg(set), written);
         }
+        if (kind == 'I') continue;  // good news is never highlighted
         TqvMensagensForm alert(kind, SampleText(kind), 0, true);
         Save(alert, folder, QStringLiteral("qvMensagens_%1_0_destaque.png").arg(QLatin1Char(kind)),
              written);

@@ -7,6 +7,10 @@
 #include <map>
 #include <string>
 
+#include "foundation/contrast.h"
+#include "foundation/obj_padrao_cor.h"
+#include "uikit/colour_mapping.h"
+
 namespace kovra {
 
 namespace {
@@ -41,6 +45,16 @@ Render BestRender(const PictureEntry& entry, int pixels) {
         }
     }
     return best.pixels ? best : largest;
+}
+
+// A picture asked for without a tint stays pure blue where that reads on the
+// current pattern's panels, and is lightened or darkened just enough where it
+// does not (pure blue on a dark pattern).
+QColor UntintedColour() {
+    constexpr ColourValue kPureBlue = ColourValue::Rgb(0x0000FF);
+    const ColourValue shown =
+        ReadableOn(kPureBlue, PadraoCor().Environment(0).Read(cor::Background), kPictureContrast);
+    return shown == kPureBlue ? QColor() : ToQColor(shown);
 }
 
 double ScreenPixelRatio() {
@@ -93,8 +107,9 @@ QImage PictureImage(std::string_view name, int pixels, const QColor& tint) {
     return image;
 }
 
-QPixmap PictureByName(std::string_view name, int size, const QColor& tint) {
+QPixmap PictureByName(std::string_view name, int size, const QColor& asked) {
     if (size < 1) return QPixmap();
+    const QColor tint = asked.isValid() ? asked : UntintedColour();
     const double ratio = ScreenPixelRatio();
     const QString key =
         QStringLiteral("kovra:%1:%2:%3:%4")

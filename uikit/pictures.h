@@ -19,7 +19,8 @@ namespace kovra {
 
 // A picture of size x size logical pixels; on high-dpi screens it carries
 // the double-size render and its device pixel ratio. An invalid tint leaves
-// it blue. A name without a picture answers a null QPixmap.
+// it blue where pure blue reads on the current pattern's panels, else takes
+// the nearest colour that does. A name without a picture answers a null QPixmap.
 QPixmap PictureByName(std::string_view name, int size, const QColor& tint = QColor());
 
 // The same picture as an image at exactly pixels x pixels, before any

@@ -70,9 +70,9 @@ TqvMensagensForm::TqvMensagensForm(char kind, const QString& text, int buttonSet
     text_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     BuildButtons(buttonSet);
 
-    const int environment = highlight ? 4 : 3;
+    const int environment = MessageEnvironment(kind, highlight);
     ApplyPadraoCor(this, true, 0, nullptr, environment, patterns);
-    const QColor tint = ToQColor(patterns.Environment(environment).Read(cor::Icon));
+    const QColor tint = PictureTint(patterns.Environment(environment));
     picture_->setPixmap(
         PictureByName(MessageKindPicture(kind), DesignPixels(kPictureSize, this), tint));
     LayOut();

@@ -15,6 +15,7 @@
 #include "foundation/obj_padrao_cor.h"
 #include "uikit/colour_apply.h"
 #include "uikit/colour_mapping.h"
+#include "uikit/design_pixels.h"
 #include "uikit/form_geometry.h"
 #include "uikit/grade_vt.h"
 #include "uikit/pictures.h"
@@ -30,7 +31,7 @@ Self::TBibliotecaArquivosForm(FileStoreWindowContext& context,
     : QDialog(parent), context_(context), store_(store), options_(std::move(options)) {
     setObjectName("TBibliotecaArquivosForm");
     setWindowTitle("Biblioteca de Arquivos");
-    resize(1000, 600);
+    ResizeToDesign(*this, 1000, 600);
     auto* layout = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
     auto* books = new QLabel(this);

@@ -19,6 +19,7 @@
 #include "foundation/text_rules.h"
 #include "uikit/colour_apply.h"
 #include "uikit/colour_mapping.h"
+#include "uikit/design_pixels.h"
 #include "uikit/form_geometry.h"
 #include "uikit/picture_button.h"
 #include "uikit/pictures.h"
@@ -40,8 +41,7 @@ Self::tKovraQdArqDivChaveDadosForm(FileStoreWindowContext& context,
     picture->setObjectName("chavePicture");
     picture->setAutoRaise(true);
     picture->setIconSize(QSize(32, 32));
-    picture->setIcon(
-        PictureByName("BLUE_CHAVE", 32, ToQColor(PadraoCor().Environment(2).Read(cor::Icon))));
+    picture->setIcon(PictureByName("BLUE_CHAVE", 32, PictureTint(PadraoCor().Environment(2))));
     picture->setAccessibleName("Biblioteca de Arquivos");
     connect(picture, &QToolButton::clicked, this, &Self::OpenLibrary);
     layout->addWidget(picture, 0, Qt::AlignTop);
@@ -70,6 +70,7 @@ Self::tKovraQdArqDivChaveDadosForm(FileStoreWindowContext& context,
     body->addLayout(OkCancelRow(this, "cancelar"));
     layout->addLayout(body, 1);
     ApplyPadraoCor(this, true, 0, nullptr, 2);
+    ResizeToDesign(*this, 560, 300);
     RememberFormGeometry(*this);
 }
 

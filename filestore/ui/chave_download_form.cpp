@@ -8,6 +8,7 @@
 #include "filestore/ui/file_store_window_context.h"
 #include "filestore/ui/store_data_panel.h"
 #include "uikit/colour_apply.h"
+#include "uikit/design_pixels.h"
 #include "uikit/form_geometry.h"
 #include "uikit/pictures.h"
 
@@ -40,6 +41,7 @@ TKovraChaveDownloadForm::TKovraChaveDownloadForm(FileStoreWindowContext& context
     buttons->addWidget(cancel);
     layout->addLayout(buttons);
     ApplyPadraoCor(this, true, 0, nullptr, 2);
+    ResizeToDesign(*this, 560, 340);
     RememberFormGeometry(*this);
     download->setFocus();
 }

@@ -5,6 +5,7 @@
 #include "foundation/date_time.h"
 #include "foundation/text_rules.h"
 #include "uikit/grade_vt.h"
+#include "uikit/qt_text.h"
 
 namespace kovra {
 
@@ -15,6 +16,7 @@ TListaQdArqDivStoreHistDownLoadFrame::TListaQdArqDivStoreHistDownLoadFrame(QWidg
     layout->setContentsMargins(0, 0, 0, 0);
     grid_ = new TGradeVT(this);
     grid_->setObjectName("historico");
+    grid_->setAccessibleName(ToQString("Hist\xF3rico de Downloads"));
     grid_->OpIncluir = grid_->OpAlterar = grid_->OpDeletar = false;
     grid_->SetColumns({{1, "Data", 150}, {2, "CPF", 130}, {3, "Nome", 250}});
     for (int32_t column = 1; column <= 3; ++column)

@@ -14,6 +14,7 @@
 #include "foundation/text_rules.h"
 #include "uikit/colour_apply.h"
 #include "uikit/colour_mapping.h"
+#include "uikit/design_pixels.h"
 #include "uikit/form_geometry.h"
 #include "uikit/grade_vt.h"
 #include "uikit/picture_button.h"
@@ -37,7 +38,7 @@ TQdArqDivIdfPickerForm::TQdArqDivIdfPickerForm(tBlocoRegQdArquivosDiversosIdf& i
     : QDialog(parent), identifiers_(identifiers) {
     setObjectName("TQdArqDivIdfPickerForm");
     setWindowTitle("Quadrel - Identificadores de Arquivos Diversos");
-    resize(900, 450);
+    ResizeToDesign(*this, 900, 450);
     auto* layout = new QVBoxLayout(this);
     grid_ = new tRoutedGrid(this);
     grid_->Include = [this] { Include(); };
@@ -79,13 +80,13 @@ TQdArqDivIdfPickerForm::TQdArqDivIdfPickerForm(tBlocoRegQdArquivosDiversosIdf& i
         if (tag != 3 || record == nullptr || first == nullptr) return;
         const auto at =
             static_cast<int32_t>((static_cast<const char*>(record) - first) / Idf::kRecordSize);
-        const QColor tint = ToQColor(PadraoCor().Environment(0).Read(cor::Icon));
+        const QColor tint = PictureTint(PadraoCor().Environment(0));
         option.icon = PictureByName(
             tIDsArqDivDepto::Instance().ImageNameOf(identifiers_.Entry(at).Departamento), 16, tint);
         option.features |= QStyleOptionViewItem::HasDecoration;
         option.decorationSize = QSize(16, 16);
     };
-    grid_->Model().IconsColor = ToQColor(PadraoCor().Environment(0).Read(cor::Icon));
+    grid_->Model().IconsColor = PictureTint(PadraoCor().Environment(0));
     grid_->Bind(identifiers_);
     layout->addWidget(grid_, 1);
     layout->addLayout(OkCancelRow(this, "cancelar"));

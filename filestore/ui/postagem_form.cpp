@@ -17,6 +17,7 @@
 #include "filestore/ui/store_data_panel.h"
 #include "foundation/message_port.h"
 #include "uikit/colour_apply.h"
+#include "uikit/design_pixels.h"
 #include "uikit/form_geometry.h"
 #include "uikit/picture_button.h"
 #include "uikit/pictures.h"
@@ -72,6 +73,7 @@ Self::TQdArqDivPostagemForm(FileStoreWindowContext& context,
     if (changeUpload) record_.Conteudo.reset();
     BuildSteps(BuildFileSelection());
     ApplyPadraoCor(this, true, 0, nullptr, 2);
+    ResizeToDesign(*this, 640, 420);
     RememberFormGeometry(*this);
     ShowStep(kind_ == Kind::kPosting ? 1 : 2);
 }

@@ -53,6 +53,9 @@ Self::TBlocoRegQdArquivosDiversosStoreMovimentoFrame(Store& store, int environme
     pages_->setObjectName("paginas");
     observacoes_ = new QPlainTextEdit(pages_);
     observacoes_->setObjectName("observacoes");
+    observacoes_->setAccessibleName(
+        ToQString("Observa\xE7\xF5"
+                  "es"));
     observacoes_->setReadOnly(true);
     observacoes_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     pages_->addTab(observacoes_, ToQString("Observa\xE7\xF5"
@@ -93,6 +96,7 @@ Self::~TBlocoRegQdArquivosDiversosStoreMovimentoFrame() {
 void Self::BuildGrid() {
     grid_ = new tRoutedGrid(this);
     grid_->setObjectName("arquivos");
+    grid_->setAccessibleName("Arquivos");
     grid_->SetColumns({{1, "ID", 100},
                        {2, ToQString("Descri\xE7\xE3o"), 250},
                        {3, ToQString("Descri\xE7\xE3o Auxiliar"), 150},
@@ -105,6 +109,7 @@ void Self::BuildGrid() {
                        {10, "Grupo Especial", 100},
                        {11, "Nome do Arquivo", 150},
                        {12, "Kovra Postagem", 200}});
+    grid_->SetSlackColumn(1);  // "Descri\xE7\xE3o"
     for (int32_t column = 1; column <= 11; ++column)
         grid_->InfoColunas.Add(column, kColumnSortModes[column - 1]);
     grid_->OnItemProperties = [this](void* record, tGradeItem& item) { FillRow(record, item); };
@@ -113,7 +118,7 @@ void Self::BuildGrid() {
     grid_->OnItemColumnDraw = [this](void* record, int, int32_t tag, QStyleOptionViewItem& option) {
         const tQdArqDivStoreCampos* r = tag == 6 ? FieldsOfRecord(record) : nullptr;
         if (r == nullptr) return;
-        const QColor tint = ToQColor(PadraoCor().Environment(environment_).Read(cor::Icon));
+        const QColor tint = PictureTint(PadraoCor().Environment(environment_));
         option.icon =
             PictureByName(tIDsArqDivDepto::Instance().ImageNameOf(r->Departamento), 16, tint);
         option.features |= QStyleOptionViewItem::HasDecoration;
@@ -220,7 +225,7 @@ void Self::FollowSelection() {
     observacoes_->setPlainText(selected ? ToQString(selected->Observacoes).replace("\r\n", "\n")
                                         : QString());
     downloads_->Show(selected ? selected->HistoricoDownload.get() : nullptr);
-    const QColor tint = ToQColor(PadraoCor().Environment(environment_).Read(cor::Icon));
+    const QColor tint = PictureTint(PadraoCor().Environment(environment_));
     pages_->setTabIcon(1,
                        downloads_->Count() > 0 ? PictureByName("BLUE_CHECKED", 16, tint) : QIcon());
 }

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string_view>
+
 #include "foundation/emoji_table.h"
 #include "foundation/file_store_codes.h"
 
@@ -138,6 +141,18 @@ TEST(EmojiTableTest, TheChoosersCopyDropsTheReservedNumbers) {
     }
     EXPECT_EQ(chooser.Count(), 51);
     EXPECT_EQ(tIDsBlueEmoji::Instance().Count(), 54);
+}
+
+// A screen reader tells the emojis apart: each has its own name.
+TEST(EmojiTableTest, EveryEmojiHasItsOwnName) {
+    const tIDsBlueEmoji& emojis = tIDsBlueEmoji::Instance();
+    std::set<std::string_view> names;
+    for (int i = 1; i <= emojis.Count(); ++i) {
+        const int32_t number = emojis.NodeAt(i)->Id;
+        EXPECT_FALSE(EmojiName(number).empty()) << number;
+        EXPECT_TRUE(names.insert(EmojiName(number)).second) << number;
+    }
+    EXPECT_TRUE(EmojiName(210).empty());
 }
 
 }  // namespace

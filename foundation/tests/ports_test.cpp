@@ -76,6 +76,19 @@ TEST(MessagePortTest, KindLettersGiveTitleAndPicture) {
     EXPECT_EQ(MessageKindPicture('I'), "BLUE_INFO3232");
 }
 
+TEST(MessagePortTest, OnlyBadNewsIsPaintedAsAnAlarm) {
+    struct Case {
+        char Kind;
+        bool Highlight;
+        int Environment;
+    };
+    for (const Case& c : {Case{'E', true, 4}, Case{'W', true, 4}, Case{'C', true, 4},
+                          Case{'I', true, 3}, Case{'E', false, 3}, Case{'I', false, 3}}) {
+        EXPECT_EQ(MessageEnvironment(c.Kind, c.Highlight), c.Environment)
+            << c.Kind << " " << c.Highlight;
+    }
+}
+
 TEST(EventPumpTest, CurrentPumpRunsUntilTheScopeEnds) {
     ProcessPendingEvents();  // the idle default
     int seen = 0;

@@ -38,6 +38,7 @@ tKovraAnexosDadosForm::tKovraAnexosDadosForm(tKovraMensagemIndividual& message, 
     auto* top = new QHBoxLayout;
     auto* clip = new QLabel(this);
     clip->setPixmap(PictureByName("BLUE_CLIP", 32));
+    clip->setAccessibleDescription("Anexos");
     top->addWidget(clip);
     auto* include = new QToolButton(this);
     include->setObjectName("include");
@@ -49,10 +50,13 @@ tKovraAnexosDadosForm::tKovraAnexosDadosForm(tKovraMensagemIndividual& message, 
     layout->addLayout(top);
     auto* remove = new QToolButton(this);
     remove->setObjectName("delete");
+    remove->setAccessibleName("Excluir");
+    remove->setToolTip("Excluir");
     remove->setIcon(PictureByName("BLUE_MENOS", 16));
     layout->addWidget(remove);
     files_ = new QTreeWidget(this);
     files_->setObjectName("files");
+    files_->setAccessibleName("Arquivos");
     files_->setColumnCount(2);
     files_->setHeaderLabels({"Arquivo", "Tamanho"});
     files_->setColumnWidth(0, 300);
@@ -61,9 +65,11 @@ tKovraAnexosDadosForm::tKovraAnexosDadosForm(tKovraMensagemIndividual& message, 
     files_->setRootIsDecorated(false);
     files_->setSelectionBehavior(QAbstractItemView::SelectRows);
     layout->addWidget(files_, 1);
-    layout->addWidget(new QLabel("Mensagem", this));
+    auto* textLabel = new QLabel("Mensagem", this);
+    layout->addWidget(textLabel);
     text_ = new QPlainTextEdit(this);
     text_->setObjectName("text");
+    textLabel->setBuddy(text_);
     text_->setFixedHeight(90);
     text_->installEventFilter(this);
     layout->addWidget(text_);
@@ -121,7 +127,10 @@ void tKovraAnexosDadosForm::Redraw() {
         const auto local = localFiles_.find(entry.Number);
         const QString path = local != localFiles_.end() ? QDir::toNativeSeparators(local->second)
                                                         : ToQString(entry.FileName);
-        auto* item = new QTreeWidgetItem(files_, {path, ToQString(FileSizeText(entry.Size))});
+        // The file's name; its whole path (often a temporary folder) in the tooltip.
+        const QString name = entry.FileName.empty() ? path : ToQString(entry.FileName);
+        auto* item = new QTreeWidgetItem(files_, {name, ToQString(FileSizeText(entry.Size))});
+        item->setToolTip(0, path);
         const std::string extension = QFileInfo(ToQString(entry.FileName)).suffix().toStdString();
         const tRegIDs* row =
             tIDsBlueFileExt::Instance().FindId(tIDsBlueFileExt::FileKindOf(extension));

@@ -19,6 +19,7 @@
 #include "messaging/ui/section_window_context.h"
 #include "messaging/ui/topic_dialog.h"
 #include "messaging/ui/wide_search_form.h"
+#include "uikit/accessible_names.h"
 #include "uikit/colour_mapping.h"
 #include "uikit/grade_vt.h"
 #include "uikit/pictures.h"
@@ -87,7 +88,7 @@ QToolButton* tBlocoRegKovraConversaFrame::AddFilter(const char* name, const char
     auto* button = new QToolButton(toolbar_);
     button->setObjectName(name);
     button->setText(ToQString(caption));
-    button->setAccessibleName(ToQString(caption));
+    button->setAccessibleName(AccessibleCaption(ToQString(caption)));
     button->setIcon(PictureByName(picture, 16));
     button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     button->setCheckable(true);
@@ -162,6 +163,11 @@ void tBlocoRegKovraConversaFrame::BuildGrid() {
         ++index;
     }
     grid_->SetColumns(std::move(columns));
+    // Room the columns leave goes to the subject's complement, which tells
+    // two conversations of one subject apart.
+    for (std::size_t i = 0; i < ConversationColumns().size(); ++i)
+        if (ConversationColumns()[i].SortMode == kSortComplement)
+            grid_->SetSlackColumn(static_cast<int>(i));
     const bool archived = manager_.Archived();
     grid_->OnItemProperties = [archived](void* record, tGradeItem& item) {
         const tRegKovraConversa row = RowOfRecord(record);

@@ -1,6 +1,8 @@
 #include "messaging/ui/emoji_chooser.h"
 
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -9,6 +11,7 @@
 #include "messaging/message_rules.h"
 #include "uikit/colour_mapping.h"
 #include "uikit/pictures.h"
+#include "uikit/qt_text.h"
 
 namespace kovra {
 
@@ -18,8 +21,10 @@ constexpr int kButton = 40;
 constexpr int kGap = 4;
 constexpr int kSide = 16;
 
+constexpr int kPerRow = 9;
+
 QColor IconColour() {
-    return ToQColor(PadraoCor().Environment(2).Read(cor::Icon));
+    return PictureTint(PadraoCor().Environment(2));
 }
 
 }  // namespace
@@ -40,7 +45,8 @@ tFormBlueEmojisSelect::tFormBlueEmojisSelect() : QDialog(nullptr) {
     grid_ = new QWidget;
     scroll_->setWidget(grid_);
     layout->addWidget(scroll_);
-    resize(kSide * 2 + 9 * (kButton + kGap), 300);
+    setAccessibleName("Emojis");
+    resize(kSide * 2 + kPerRow * (kButton + kGap) + ScrollBarWidth(), 300);
 }
 
 void tFormBlueEmojisSelect::Rebuild() {
@@ -56,6 +62,8 @@ void tFormBlueEmojisSelect::Rebuild() {
         button->setIconSize(QSize(32, 32));
         const tRegIDs* row = tIDsBlueEmoji::Instance().FindId(number);
         if (row != nullptr) button->setIcon(PictureByName(row->ImageName, 32, colour));
+        button->setAccessibleName(ToQString(EmojiName(number)));
+        button->setToolTip(button->accessibleName());
         button->setProperty("emoji", number);
         connect(button, &QToolButton::clicked, this, [this, number] {
             if (rebuilding_) return;
@@ -71,8 +79,15 @@ void tFormBlueEmojisSelect::Rebuild() {
     Place();
 }
 
+int tFormBlueEmojisSelect::ScrollBarWidth() const {
+    return style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+}
+
+// Rows that fill the window's width (its scroll area follows the window only
+// after this, so the window's own width is measured).
 void tFormBlueEmojisSelect::Place() {
-    const int width = std::max(kButton, scroll_->viewport()->width() - 2 * kSide);
+    const int inner = width() - ScrollBarWidth();
+    const int width = std::max(kButton, inner - 2 * kSide);
     const int perRow = std::max(1, (width + kGap) / (kButton + kGap));
     int i = 0;
     for (QToolButton* button : buttons_) {
@@ -82,7 +97,7 @@ void tFormBlueEmojisSelect::Place() {
         ++i;
     }
     const int rows = (i + perRow - 1) / perRow;
-    grid_->resize(scroll_->viewport()->width(), kGap + rows * (kButton + kGap));
+    grid_->resize(std::max(kButton, inner), kGap + rows * (kButton + kGap));
 }
 
 void tFormBlueEmojisSelect::resizeEvent(QResizeEvent* event) {

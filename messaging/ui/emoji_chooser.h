@@ -3,7 +3,8 @@
 // serves the whole run; its buttons (40 by 40, the emoji at 32 by 32 in the
 // icon colour of the dialogs' colours) are built on first use and again when
 // the colour pattern changed since. The attachment, key and books emojis are
-// never offered. Buttons are named "emoji<number>".
+// never offered. Buttons are named "emoji<number>", laid out in rows that fill
+// the window's width, and carry the emoji's name for screen readers.
 
 #include <QDialog>
 #include <cstdint>
@@ -34,6 +35,7 @@ class tFormBlueEmojisSelect : public QDialog {
     tFormBlueEmojisSelect();
     void Rebuild();
     void Place();
+    int ScrollBarWidth() const;
 
     QScrollArea* scroll_;
     QWidget* grid_;

@@ -1,6 +1,8 @@
 #include "messaging/ui/file_hooks.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QStandardPaths>
 
 #include "filestore/ui/print01_form.h"
 
@@ -10,9 +12,14 @@ namespace {
 
 ConversationFileHooks Defaults() {
     ConversationFileHooks hooks;
+    // Attachments are first looked for in the user's documents, then in the
+    // folder the last ones came from.
     hooks.ChooseAttachments = [](QWidget* parent) {
-        return QFileDialog::getOpenFileNames(parent, QString(), QString(),
-                                             "Todos os Arquivos (*.*)");
+        static QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        const QStringList files =
+            QFileDialog::getOpenFileNames(parent, QString(), folder, "Todos os Arquivos (*.*)");
+        if (!files.isEmpty()) folder = QFileInfo(files.first()).absolutePath();
+        return files;
     };
     hooks.ChooseSaveFile = [](QWidget* parent, const QString& proposed) {
         return QFileDialog::getSaveFileName(parent, QString(), proposed, "Todos (*.*)");

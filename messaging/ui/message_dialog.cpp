@@ -78,9 +78,11 @@ tKovraMensagemIndividualDadosForm::tKovraMensagemIndividualDadosForm(
     leadingLine->addStretch();
     layout->addLayout(leadingLine);
 
-    layout->addWidget(new QLabel("Mensagem", this));
+    auto* textLabel = new QLabel("Mensagem", this);
+    layout->addWidget(textLabel);
     text_ = new QPlainTextEdit(this);
     text_->setObjectName("text");
+    textLabel->setBuddy(text_);
     text_->installEventFilter(this);
     layout->addWidget(text_, 1);
 
@@ -120,10 +122,13 @@ tKovraMensagemIndividualDadosForm::tKovraMensagemIndividualDadosForm(
 void tKovraMensagemIndividualDadosForm::ShowEmoji(bool leading) {
     const int32_t number = leading ? EmojiChoices::Run().Leading : EmojiChoices::Run().Trailing;
     const tRegIDs* row = tIDsBlueEmoji::Instance().FindId(number);
-    const QColor colour = ToQColor(PadraoCor().Environment(2).Read(cor::Icon));
+    const QColor colour = PictureTint(PadraoCor().Environment(2));
     (leading ? leading_ : trailing_)
         ->setIcon(row != nullptr ? QIcon(PictureByName(row->ImageName, 32, colour)) : QIcon());
     (leading ? leading_ : trailing_)->setProperty("emoji", number);
+    (leading ? leading_ : trailing_)
+        ->setAccessibleName((leading ? leadingCheck_ : trailingCheck_)->text() + ": " +
+                            ToQString(EmojiName(number)));
 }
 
 void tKovraMensagemIndividualDadosForm::Toggled(bool leading, bool on) {

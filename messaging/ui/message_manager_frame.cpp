@@ -50,9 +50,11 @@ tGerenteBlocoRegKovraMensagemIndividualFrame::tGerenteBlocoRegKovraMensagemIndiv
 
     newMessages_ = new QPushButton(this);
     newMessages_->setObjectName("newMessages");
-    newMessages_->setFixedHeight(21);
+    // Good news, above the messages in a room of its own.
+    newMessages_->setMinimumHeight(21);
+    newMessages_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     newMessages_->setFont(Bold(newMessages_->font()));
-    newMessages_->setIcon(PictureByName("BLUE_ADVERTENCIA", 16));
+    newMessages_->setIcon(PictureByName("BLUE_INFO3232", 16));
     newMessages_->setToolTip("Clique para localizar nova mensagem");
     newMessages_->setFlat(true);
     newMessages_->hide();
@@ -96,6 +98,10 @@ tGerenteBlocoRegKovraMensagemIndividualFrame::tGerenteBlocoRegKovraMensagemIndiv
     previous_ = NewPageButton("previous", "BLUE_ANTERIOR", 48, PageButton::Picture::kBelow);
     next_ = NewPageButton("next", "BLUE_PROXIMA", 48, PageButton::Picture::kAbove);
     last_ = NewPageButton("lastPage", "BLUE_ULTIMA", 34);
+    first_->setAccessibleName(ToQString("Primeira P\xE1gina"));
+    previous_->setAccessibleName(ToQString("P\xE1gina Anterior"));
+    next_->setAccessibleName(ToQString("Pr\xF3xima P\xE1gina"));
+    last_->setAccessibleName(ToQString("\xDAltima P\xE1gina"));
     rightColumn->addStretch();
     for (QPushButton* button : {first_, previous_, next_, last_})
         rightColumn->addWidget(button);
@@ -143,6 +149,7 @@ QToolButton* tGerenteBlocoRegKovraMensagemIndividualFrame::NewSideButton(const c
     button->setIconSize(QSize(24, 24));
     button->setIcon(PictureByName(picture, 24));
     button->setToolTip(hint);
+    button->setAccessibleName(hint);
     return button;
 }
 

@@ -43,7 +43,7 @@ constexpr QMargins kBoxMargins(11, 9, 11, 9);
 constexpr QMargins kQuoteMargins(7, 3, 7, 3);
 
 QColor IconColour() {
-    return ToQColor(PadraoCor().Environment(2).Read(cor::Icon));
+    return PictureTint(PadraoCor().Environment(2));
 }
 
 QLabel* NewLabel(const std::string& text, int pointsMore, bool bold, const char* name,
@@ -244,18 +244,25 @@ void tKovraObjVisualPanelPrincipal::AddOptions(QWidget* box) {
     if (!page_.Archived && !page_.NoNew) {
         auto* reply = new QToolButton(bar);
         reply->setObjectName("reply");
-        reply->setGeometry(left, 2, 20, 20);
-        reply->setIcon(PictureByName("BLUE_COMENTARIO", 16));
+        reply->setGeometry(left, 0, 24, 24);
+        reply->setAutoRaise(true);
+        reply->setIconSize(QSize(16, 16));
+        reply->setIcon(PictureByName("BLUE_COMENTARIO", 16, IconColour()));
         reply->setToolTip("Responder");
+        reply->setAccessibleName("Responder");
         connect(reply, &QToolButton::clicked, this, [this] {
             if (page_.Reply) page_.Reply(number_);
         });
-        left += 20 + 4;
+        left += 24 + 4;
     }
     readers_ = new QToolButton(bar);
     readers_->setObjectName("readers");
     readers_->setGeometry(left, 2, 60, 20);
-    readers_->setIcon(PictureByName("BLUE_USUARIOS", 16));
+    readers_->setIconSize(QSize(16, 16));
+    readers_->setIcon(PictureByName("BLUE_USUARIOS", 16, IconColour()));
+    readers_->setAccessibleName(
+        ToQString("Visualiza\xE7\xF5"
+                  "es"));
     readers_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     connect(readers_, &QToolButton::clicked, this, [this] {
         const std::string text = ReadersText();

@@ -29,6 +29,7 @@ TKovraSecaoConversasArquivadasForm::TKovraSecaoConversasArquivadasForm(
     setWindowTitle(
         ToQString("Comunica\xE7\xF5"
                   "es Arquivadas"));
+    setAccessibleName(windowTitle());
     section_ = context_.Sections.Section(section);
     auto* layout = new QVBoxLayout(this);
     auto* titleRow = new QHBoxLayout;

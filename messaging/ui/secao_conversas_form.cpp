@@ -20,6 +20,7 @@
 #include "messaging/ui/section_picture.h"
 #include "messaging/ui/section_window_context.h"
 #include "messaging/ui/section_windows.h"
+#include "uikit/accessible_names.h"
 #include "uikit/grade_vt.h"
 #include "uikit/pictures.h"
 #include "uikit/qt_text.h"
@@ -51,6 +52,7 @@ TKovraSecaoConversasForm::TKovraSecaoConversasForm(SectionWindowContext& context
       identifiers_(&context.Client) {
     setObjectName("TKovraSecaoConversasForm");
     setWindowTitle(ToQString("Mensagens em Aberto"));
+    setAccessibleName(windowTitle());
     auto* layout = new QVBoxLayout(this);
     auto* buttonRow = new QHBoxLayout;
     for (int i = 0; i < kSectionCount; ++i) {
@@ -58,7 +60,7 @@ TKovraSecaoConversasForm::TKovraSecaoConversasForm(SectionWindowContext& context
         auto* button = new QToolButton(this);
         button->setObjectName(QString("sectionButton%1").arg(i));
         button->setText(ToQString(kFirstCaptions[i]));
-        button->setAccessibleName(ToQString(kFirstCaptions[i]));
+        button->setAccessibleName(AccessibleCaption(ToQString(kFirstCaptions[i])));
         button->setIcon(PictureByName(SectionPicture(i), 32));
         button->setIconSize(QSize(32, 32));
         button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
@@ -274,7 +276,7 @@ void TKovraSecaoConversasForm::UnreadChanged(int index, int32_t total) {
     QToolButton* button = buttons_[index];
     const QString caption = ToQString(SectionButtonCaption(kBaseCaptions[index], total));
     button->setText(caption);
-    button->setAccessibleName(caption);
+    button->setAccessibleName(AccessibleCaption(caption));
     QFont font = button->font();
     font.setBold(total > 0);
     button->setFont(font);

@@ -94,6 +94,13 @@ TEST(BuildDateText, IsADayFirstDate) {
     EXPECT_EQ(DayFirst(YearFirst(date)), date);
 }
 
+TEST(BuildDateText, TheButtonCaptionEndsWithTheSiteOrTheDate) {
+    EXPECT_EQ(BuildButtonCaption("18/12/2026", "www.exemplo.com.br"),
+              "Atualizado em 18/12/2026\nwww.exemplo.com.br");
+    EXPECT_EQ(BuildButtonCaption("18/12/2026", ""), "Atualizado em 18/12/2026");
+    EXPECT_EQ(BuildButtonCaption("18/12/2026", "  "), "Atualizado em 18/12/2026");
+}
+
 TEST(tIDsMensHTTP, KovraIsProgramFourFromTheSettings) {
     WebSiteSettings site;
     site.KovraName = "Kovra Escrit\xF3rio";

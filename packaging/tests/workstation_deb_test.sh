@@ -16,6 +16,8 @@ fail() { echo "FAILED: $*"; exit 1; }
 
 deb="$(ls "$work"/out/kovra_*.deb)"
 [ "$(dpkg-deb -f "$deb" Package)" = kovra ] || fail "workstation package name"
+dpkg-deb -f "$deb" Depends | grep -q 'qt6-translations-l10n' ||
+    fail "the workstation does not depend on Qt's translations"
 mkdir "$work/root"
 dpkg -x "$deb" "$work/root"
 for program in Kovra KovraLauncher Renovel kovra-cli; do

@@ -15,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSet>
 #include <QTreeWidget>
 
 #include "foundation/obj_padrao_cor.h"
@@ -109,6 +110,14 @@ TEST_F(ConversationWindowTest, OpensOnTheLastPageWithHeaderCountsAndRows) {
     auto* unseen = Child<QPushButton>(manager(), "newMessages");
     EXPECT_FALSE(unseen->isHidden());
     EXPECT_EQ(unseen->text(), "1 Nova Mensagem");
+    // The strip has its own room: it never covers the messages' area, and
+    // the first visible row lies wholly inside that area.
+    QApplication::processEvents();
+    const QRect strip(unseen->mapTo(manager(), QPoint()), unseen->size());
+    const QRect messages(frame()->viewport()->mapTo(manager(), QPoint()),
+                         frame()->viewport()->size());
+    EXPECT_FALSE(strip.intersects(messages));
+    EXPECT_GE(unseen->height(), unseen->sizeHint().height());
     tKovraObjVisualPanelPrincipal* third = frame()->RowOf(2);
     EXPECT_FALSE(third->Own());
     EXPECT_EQ(third->findChild<QLabel*>("status")->property("picture").toString(),
@@ -157,6 +166,19 @@ TEST_F(ConversationWindowTest, PostsTextWithEmojisAndAReplyWithItsQuote) {
             EXPECT_EQ(chooser->windowTitle(), ToQString("\xCD"
                                                         "cone de Abertura"));
             EXPECT_EQ(chooser->findChild<QToolButton*>("emoji203"), nullptr);
+            // The 51 emojis fill the window's rows, each named by its meaning.
+            const auto buttons = chooser->findChildren<QToolButton*>();
+            EXPECT_EQ(buttons.size(), 51);
+            QSet<int> rows;
+            for (const QToolButton* button : buttons) {
+                rows.insert(button->y());
+                EXPECT_FALSE(button->accessibleName().isEmpty())
+                    << button->objectName().toStdString();
+                EXPECT_LE(button->geometry().right(), chooser->width());
+            }
+            EXPECT_LE(rows.size(), 7);
+            EXPECT_EQ(chooser->findChild<QToolButton*>("emoji1")->accessibleName(),
+                      QStringLiteral("Polegar para cima"));
             chooser->findChild<QToolButton*>("emoji105")->click();
         });
         dialog->findChild<QCheckBox*>("leadingCheck")->click();
@@ -527,6 +549,11 @@ TEST_F(ConversationWindowTest, APastedImageBecomesAnAttachmentNamedByTheTime) {
     WhenModal([](QWidget* dialog) {
         auto* list = dialog->findChild<QTreeWidget*>("files");
         ASSERT_EQ(list->topLevelItemCount(), 1);
+        // The pasted picture's name shows; its temporary path is the tooltip.
+        const QTreeWidgetItem* item = list->topLevelItem(0);
+        EXPECT_TRUE(item->text(0).startsWith("Imagem_")) << item->text(0).toStdString();
+        EXPECT_TRUE(item->toolTip(0).endsWith(item->text(0))) << item->toolTip(0).toStdString();
+        EXPECT_NE(item->toolTip(0), item->text(0));
         dialog->findChild<QPushButton*>("ok")->click();
     });
     QTest::keyClick(form.get(), Qt::Key_V, Qt::ControlModifier);

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDialogButtonBox>
 #include <QEvent>
+#include <QPushButton>
 #include <functional>
 #include <stdexcept>
 
@@ -65,6 +67,16 @@ TEST(Application, ShowCaughtExceptionOutsideACatchShowsNothing) {
     ScopedMessagePort use(messages);
     ShowCaughtException();
     EXPECT_TRUE(messages.Entries().empty());
+}
+
+// Without a locale of its own (the tests' "C" environment) the toolkit's
+// standard buttons speak Portuguese (Brazil), like the program.
+TEST(Application, TheToolkitsOwnButtonsSpeakPortuguese) {
+    QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel |
+                             QDialogButtonBox::Save | QDialogButtonBox::Open);
+    EXPECT_EQ(buttons.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Cancelar"));
+    EXPECT_EQ(buttons.button(QDialogButtonBox::Save)->text(), QStringLiteral("Salvar"));
+    EXPECT_EQ(buttons.button(QDialogButtonBox::Open)->text(), QStringLiteral("Abrir"));
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <QTextEdit>
 #include <QToolButton>
 
+#include "foundation/contrast.h"
 #include "uikit/colour_receiver.h"
 #include "uikit/qv_frame.h"
 #include "uikit/qv_panel.h"
@@ -124,7 +125,9 @@ TEST_F(ColourApplyTest, RestrictionColoursOnlyThatPanel) {
     ApplyPadraoCor(&window, true, 2, nullptr, 2, patterns);
     ApplyPadraoCor(&window, true, 3, restricted, 2, patterns);  // "Jornal"
     EXPECT_EQ(frameLabel->palette().color(QPalette::Window), Hex(0x909090));
-    EXPECT_EQ(frameLabel->palette().color(QPalette::WindowText), Hex(0xE0E0E0));
+    // The pattern's light caption on the frame's grey is darkened until it reads.
+    const QColor caption = frameLabel->palette().color(QPalette::WindowText);
+    EXPECT_GE(ContrastRatio(caption.rgb() & 0xFFFFFF, 0x909090), kTextContrast);
     EXPECT_EQ(edit->palette().color(QPalette::Base), Hex(0x001A00));  // still "Matrix"
 }
 

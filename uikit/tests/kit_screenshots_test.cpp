@@ -18,7 +18,7 @@ TEST(KitScreenshots, WriteEveryWindowAndPatternAsPng) {
     const int before = PadraoCor().CurrentId();
     const QStringList messages = SaveMessageDialogScreenshots(QString::fromStdString(dir));
     const QStringList patterns = SavePatternDialogScreenshots(QString::fromStdString(dir));
-    EXPECT_EQ(messages.size(), 4 * 6 + 4 + 1);
+    EXPECT_EQ(messages.size(), 4 * 6 + 3 + 1);  // no highlighted information
     EXPECT_EQ(patterns.size(), 5);
     EXPECT_TRUE(
         patterns.contains(QString::fromStdString(dir + "/TDefinePadraoCorForm_4_Cafe.png")));

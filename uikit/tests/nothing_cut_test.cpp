@@ -13,6 +13,7 @@
 
 #include "uikit/calculator_form.h"
 #include "uikit/define_padrao_cor_form.h"
+#include "uikit/design_pixels.h"
 #include "uikit/grade_vt.h"
 #include "uikit/grid_buttons.h"
 #include "uikit/pictures.h"
@@ -105,6 +106,47 @@ TEST(NothingCut, GridButtonBarAndCalculatorInEveryFontSize) {
         calculator.show();
         ExpectNothingCut(calculator);
     }
+}
+
+// The design widths were made for a narrower font: a column starts at least
+// as wide as its caption, in any font size.
+TEST(NothingCut, DefaultColumnsShowTheirWholeCaptions) {
+    for (int pointSize : {9, 14, 20}) {
+        SCOPED_TRACE(std::to_string(pointSize) + " pt");
+        LargeFont font(pointSize);
+        TGradeVT grid;
+        grid.SetColumns({{1, QStringLiteral("Empresa-Nome Fantasia"), 60},
+                         {2, QStringLiteral("Per\u00EDodo"), 40},
+                         {3, QStringLiteral("UF"), 20},
+                         {4, QStringLiteral("C\u00F3digo"), 200}});
+        const QHeaderView* header = grid.horizontalHeader();
+        for (int column = 0; column < 4; ++column) {
+            const QString caption =
+                grid.model()->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+            EXPECT_GT(header->sectionSize(column), header->fontMetrics().horizontalAdvance(caption))
+                << caption.toStdString();
+        }
+        EXPECT_GE(header->sectionSize(3), DesignPixels(200, &grid));
+    }
+}
+
+// Room the columns leave goes to the slack column, and comes back from it.
+TEST(NothingCut, TheSlackColumnTakesTheRoomTheOthersLeave) {
+    TGradeVT grid;
+    grid.SetColumns({{1, QStringLiteral("Assunto"), 70},
+                     {2, QStringLiteral("Assunto-Complemento"), 150},
+                     {3, QStringLiteral("Referencia"), 110}});
+    const QHeaderView* header = grid.horizontalHeader();
+    const int own = header->sectionSize(1);
+    grid.SetSlackColumn(1);
+    grid.resize(header->length() + 300, 200);
+    grid.show();
+    QApplication::processEvents();
+    EXPECT_EQ(header->length(), grid.viewport()->width());
+    EXPECT_GT(header->sectionSize(1), own);
+    grid.resize(DesignPixels(120, &grid), 200);
+    QApplication::processEvents();
+    EXPECT_EQ(header->sectionSize(1), own);
 }
 
 TEST(NothingCut, PicturesCarryTheScreensPixelRatio) {

@@ -185,10 +185,13 @@ TEST(QvMensagens, PictureIsTintedByTheMessageEnvironmentOrTheAlert) {
     patterns.SetCurrentId(2);  // "Matrix": environment 3 reads slot 10 from 2
     TqvMensagensForm matrix('I', QStringLiteral("t"), 0, false, nullptr, patterns);
     EXPECT_EQ(PictureColour(matrix), 0x00DF00u);
-    TqvMensagensForm alert('I', QStringLiteral("t"), 0, true, nullptr, patterns);
+    TqvMensagensForm alert('E', QStringLiteral("t"), 0, true, nullptr, patterns);
     EXPECT_EQ(PictureColour(alert), 0xFF0000u);
     const QWidget* area = alert.findChild<QWidget*>(QStringLiteral("messageArea"));
     EXPECT_EQ(area->palette().color(QPalette::Window), QColor(0x50, 0, 0));
+    // Good news asked highlighted still reads as good news.
+    TqvMensagensForm saved('I', QStringLiteral("t"), 0, true, nullptr, patterns);
+    EXPECT_EQ(PictureColour(saved), 0x00DF00u);
 }
 
 TEST(QvMensagens, ShortTextKeepsTheDesignSize) {
