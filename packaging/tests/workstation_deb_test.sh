@@ -29,7 +29,7 @@ grep -qx 'Exec=/usr/lib/kovra/KovraLauncher' "$entry" || fail "menu entry does n
 grep -qx 'Icon=kovra' "$entry" || fail "menu entry icon"
 [ -f "$work/root/usr/share/icons/hicolor/scalable/apps/kovra.svg" ] || fail "icon missing"
 [ ! -e "$work/root/usr/bin/kovra-dataserver" ] || fail "the server is not a workstation program"
-[ "$(readlink "$work/root/usr/bin/kovra-cli")" = /usr/lib/kovra/kovra-cli ] || fail "kovra-cli not on PATH"
+[ "$(readlink -f "$work/root/usr/bin/kovra-cli")" = "$(readlink -f "$work/root/usr/lib/kovra/kovra-cli")" ] || fail "kovra-cli not on PATH"
 [ -f "$work/root/usr/share/man/man1/kovra-cli.1.gz" ] || fail "kovra-cli man page missing"
 [ -f "$work/root/usr/share/doc/kovra/copyright" ] || fail "workstation copyright missing"
 grep -q "Font Awesome" "$work/root/usr/share/doc/kovra/THIRD-PARTY-NOTICES.txt" ||
