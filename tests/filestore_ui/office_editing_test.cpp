@@ -48,6 +48,8 @@ TEST_F(OfficeEditing, OnlyAnOfficeWorkstationOffersEditing) {
 TEST_F(OfficeEditing, DeleteAsksWithCareThenRemovesRecordAndContent) {
     Open(2);
     context->OfficeWorkstation = true;
+    const tArqDivUsuarioAtual office{1, "11122233344", "ANA PAULA FERREIRA"};
+    context->User = &office;
     TBibliotecaArquivosForm library(*context, *store, {kDasKey, true, true, true});
     library.show();
     library.LoadOnce();

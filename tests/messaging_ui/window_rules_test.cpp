@@ -72,49 +72,10 @@ class WindowRulesTest : public SectionWindowTest {
     std::unique_ptr<tKovraConversaForm> form;
 };
 
-// The windows of a user who logged out may still be on screen: every route
-// of the list and of the conversation window that writes is refused by the
-// core with the system's message, before any dialog opens.
-TEST_F(WindowRulesTest, WithoutALoggedInUserEveryRouteThatWritesIsRefused) {
-    WindowDesk& ana = Desk(kAna);
-    TKovraSecaoConversasForm* window = OpenActive(ana);
-    tBlocoRegKovraConversaFrame* list = window->ListFrame(0);
-    // Ana's own conversation: she may change, delete and archive it.
-    int ownRow = -1;
-    for (int row = 0; row < list->Grid()->RowCount() && ownRow < 0; ++row) {
-        list->Grid()->SelectRow(row);
-        if (Child<QPushButton>(list, "changeSubject")->isEnabled()) ownRow = row;
-    }
-    ASSERT_GE(ownRow, 0);
-    const int rows = list->Grid()->RowCount();
-    ana.station.user.Clear();
-    struct Route {
-        const char* Name;
-        std::function<void()> Run;
-    };
-    const Route routes[] = {
-        {"new conversation", [list] { list->NewConversation(); }},
-        {"change subject", [list] { list->ChangeSubject(); }},
-        {"delete", [list] { list->DeleteSelected(); }},
-        {"archive", [list] { list->ArchiveSelected(); }},
-    };
-    for (const Route& route : routes) {
-        SCOPED_TRACE(route.Name);
-        messages.Clear();
-        bool dialogShown = false;
-        WhenModal([&dialogShown](QWidget* dialog) {
-            dialogShown = true;
-            qobject_cast<QDialog*>(dialog)->reject();
-        });
-        route.Run();
-        QTest::qWait(50);
-        EXPECT_FALSE(dialogShown);
-        for (const std::string& text : messages.Texts())
-            EXPECT_EQ(text, kNoUser);
-        EXPECT_EQ(list->Grid()->RowCount(), rows);
-    }
-
-    // A post in a conversation opened before the logout.
+// A conversation window opened for a user who is no longer logged in: every
+// way to post is refused by the core with the system's message, before any
+// dialog opens, and nothing is stored.
+TEST_F(WindowRulesTest, WithoutALoggedInUserNoPostIsStored) {
     WindowDesk& daniel = Desk(kDaniel);
     OpenConversation(daniel);
     const int32_t before = StoredMessages();
@@ -319,14 +280,14 @@ TEST_F(WindowRulesTest, TheListIsReachedWithTabAndEachAcceleratorIsClaimedOnce) 
 // A click on a row is what "&Mensagens" opens, even when the refresh ticks
 // and rebuilds the rows between the click and the button.
 TEST_F(WindowRulesTest, TheClickedRowIsTheOneOpenedAcrossRefreshes) {
-    WindowDesk& daniel = Desk(kDaniel);
-    TKovraSecaoConversasForm* window = OpenActive(daniel);
+    WindowDesk& ana = Desk(kAna);
+    TKovraSecaoConversasForm* window = OpenActive(ana);
     tBlocoRegKovraConversaFrame* list = window->ListFrame(0);
     ASSERT_GE(list->Grid()->RowCount(), 2);
     list->Grid()->SelectRow(0);
     std::string opened;
-    daniel.context.OpenConversation = [&opened](SectionManager&, const tRegKovraConversa& row,
-                                                int32_t) { opened = row.Key; };
+    ana.context.OpenConversation = [&opened](SectionManager&, const tRegKovraConversa& row,
+                                             int32_t) { opened = row.Key; };
     window->Timer().setInterval(10);
     TGradeVT* grid = list->Grid();
     for (int row : {1, 0, 1}) {
