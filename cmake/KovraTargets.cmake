@@ -27,8 +27,11 @@ function(kovra_tests name)
     add_executable(${target} ${ARG_SOURCES})
     target_compile_options(${target} PRIVATE ${KOVRA_WARNINGS})
     target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
+    # Tests are listed when CTest runs, not after each link: a loaded machine
+    # cannot fail the build by listing them slowly.
     gtest_discover_tests(${target}
-        DISCOVERY_TIMEOUT 60
+        DISCOVERY_MODE PRE_TEST
+        DISCOVERY_TIMEOUT 120
         PROPERTIES ENVIRONMENT "KOVRA_BUILD_DIR=${PROJECT_BINARY_DIR};${ARG_ENVIRONMENT}")
 endfunction()
 
@@ -44,8 +47,11 @@ function(kovra_qt_tests name)
     set_target_properties(${target} PROPERTIES AUTOMOC ON)
     target_compile_options(${target} PRIVATE ${KOVRA_WARNINGS})
     target_link_libraries(${target} PRIVATE ${ARG_DEPS} kovra_uikit_testing Qt6::Test GTest::gtest GTest::gmock)
+    # Tests are listed when CTest runs, not after each link: a loaded machine
+    # cannot fail the build by listing them slowly.
     gtest_discover_tests(${target}
-        DISCOVERY_TIMEOUT 60
+        DISCOVERY_MODE PRE_TEST
+        DISCOVERY_TIMEOUT 120
         DISCOVERY_EXTRA_ARGS -platform offscreen
         PROPERTIES ENVIRONMENT
             "KOVRA_BUILD_DIR=${PROJECT_BINARY_DIR};QT_QPA_PLATFORM=offscreen;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan_qt.supp;${ARG_ENVIRONMENT}")
