@@ -219,12 +219,6 @@ int Serve(const std::vector<std::string>& args) {
                          service.OpenSession(session, address, protectedWay);
                      },
                      [&service](int session) { service.CloseSession(session); }});
-    // Snapshots and checks of the running office, asked by local admin commands.
-    AdminSocket admin(dir, service, settings.ServerVersion);
-    if (auto adminError = admin.Start(); !adminError.empty()) {
-        std::cerr << "kovra-dataserver: " << adminError
-                  << " (snapshots are taken with the server stopped)\n";
-    }
     error = server.Listen(settings.Address, settings.Port);
     if (!error.empty()) return Fail(error);
     if (settings.TlsPort != kTlsOff) {
@@ -235,6 +229,13 @@ int Serve(const std::vector<std::string>& args) {
                                  OfficeFile(dir, settings.TlsCertificate),
                                  OfficeFile(dir, settings.TlsKey));
         if (!error.empty()) return Fail(error);
+    }
+    // Snapshots and checks of the running office, asked by local admin commands
+    // once the office is served.
+    AdminSocket admin(dir, service, settings.ServerVersion);
+    if (auto adminError = admin.Start(); !adminError.empty()) {
+        std::cerr << "kovra-dataserver: " << adminError
+                  << " (snapshots are taken with the server stopped)\n";
     }
     // One write, so that a reader of the first line alone does not miss the second.
     std::string listening = "kovra-dataserver listening on " + server.ListeningOn() + "\n";

@@ -208,17 +208,22 @@ TEST_F(WindowRulesTest, AttachmentsKeepTheWorkstationsOwnFileNames) {
         WriteFile(files, QString::fromUtf8("\xE6\x94\xB6\xE6\x8D\xAE.txt"), "x");
     FileHooks().ChooseAttachments = [&](QWidget*) { return QStringList{accented, foreign}; };
     QStringList listed;
-    WhenModal([&listed](QWidget* dialog) {
+    QStringList paths;
+    WhenModal([&listed, &paths](QWidget* dialog) {
         auto* files = dialog->findChild<QTreeWidget*>("files");
-        for (int i = 0; i < files->topLevelItemCount(); ++i)
+        for (int i = 0; i < files->topLevelItemCount(); ++i) {
             listed << files->topLevelItem(i)->text(0);
+            paths << files->topLevelItem(i)->toolTip(0);
+        }
         dialog->findChild<QPlainTextEdit*>("text")->setPlainText("Recibos.");
         qobject_cast<QDialog*>(dialog)->accept();
     });
     QTest::keyClick(form.get(), Qt::Key_A);
+    // Listed by the names they are stored under, each with its own path beside.
     ASSERT_EQ(listed.size(), 2);
-    EXPECT_EQ(listed[0], accented);
-    EXPECT_EQ(listed[1], foreign);
+    EXPECT_EQ(listed[0], QString::fromUtf8("recibo f\xC3\xA9rias set.txt"));
+    EXPECT_EQ(listed[1], QString("__.txt"));
+    EXPECT_EQ(paths, (QStringList{accented, foreign}));
     EXPECT_EQ(messages.KindsAndTexts(),
               std::vector<std::string>{"I:Nome gravado (Anexo) : __.txt"});
     const int32_t last = conversation->Messages().Count() - 1;
