@@ -9,29 +9,11 @@
 #include <vector>
 
 #include "dataserver/backup/file_digest.h"
+#include "dataserver/store/descriptor.h"
 
 namespace kovra::server {
 
 namespace {
-
-class Descriptor {
-  public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int Get() const { return fd_; }
-    bool Close() {
-        int fd = fd_;
-        fd_ = -1;
-        return ::close(fd) == 0;
-    }
-
-  private:
-    int fd_;
-};
 
 bool WriteAll(int fd, const char* bytes, std::size_t size) {
     while (size > 0) {

@@ -8,32 +8,11 @@
 #include <cerrno>
 #include <vector>
 
+#include "dataserver/store/descriptor.h"
+
 namespace kovra::server {
 
 namespace {
-
-class Descriptor {
-  public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int Get() const { return fd_; }
-    void Reset(int fd) {
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = fd;
-    }
-    int Release() {
-        int fd = fd_;
-        fd_ = -1;
-        return fd;
-    }
-
-  private:
-    int fd_;
-};
 
 // The path below the root, or nothing when it does not lie below it.
 std::optional<std::filesystem::path> Below(const std::filesystem::path& root,
